@@ -1,0 +1,65 @@
+// Form1's design values, the one table both front ends build the main window from.
+//
+// Data flow of the program: a click reaches a front end (ui/qt, ui/win32), which calls a command
+// (commands.h); the command reads and writes the window's texts through Services (services.h),
+// asks ComposeAddress (address/) for the address, and writes the result back.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace tarnwick {
+
+enum class ControlId { Command4, Combo1, Command3, Command2, Command1, Text2, Text1, Label4, Label3, Label2, Label1 };
+
+enum class ControlKind { Label, TextBox, MultiLineTextBox, ComboBox, PushButton };
+
+// Positions and sizes in twips (1/1440 inch, 15 twips a pixel at 96 dpi).
+struct TwipRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+struct FontDesign {
+  std::u16string_view face;
+  int tenthsOfPoint;  // 105 is 10.5 pt
+  int charset;        // 134: GB2312
+  int weight;         // 400: normal
+};
+
+struct ControlDesign {
+  ControlId id;
+  std::string_view name;
+  ControlKind kind;
+  std::u16string_view text;  // caption or initial text
+  std::span<const std::u16string_view> list;  // Combo1's entries, in order; empty elsewhere
+  TwipRect rect;
+  const FontDesign* font;  // nullptr: the window's default font
+  int tabIndex;
+  const ControlId* labelFor;  // for a label that names an input: that input; else nullptr
+};
+
+struct FormDesign {
+  std::string_view name;
+  std::u16string_view caption;
+  TwipRect client;  // client area; left and top are its first place on the screen
+  FontDesign defaultFont;
+  std::span<const ControlDesign> controls;  // in the designer's order
+};
+
+const FormDesign& Form1Design();
+
+const ControlDesign& DesignOf(ControlId id);
+
+// True for the controls that take keyboard focus (all but labels).
+bool TakesFocus(const ControlDesign& control);
+
+// The focus-taking controls, lowest tab index first: the order Tab walks.
+std::span<const ControlDesign* const> TabOrder();
+
+// Twips to pixels at a density in dots per inch, rounded to the nearest pixel.
+int TwipsToPixels(int twips, int dpi);
+
+}  // namespace tarnwick

@@ -1,0 +1,144 @@
+// Form1 over Qt Widgets: the main window built from the design table, one slot per button.
+#include "form1_window.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTextDocument>
+
+#include "commands.h"
+#include "qt_text.h"
+
+namespace tarnwick {
+
+namespace {
+
+// Design units are twips at 96 dpi; Qt's device-independent pixels are 96 dpi pixels, and Qt
+// scales them to the screen's real density.
+constexpr int kDesignDpi = 96;
+
+QRect PixelRect(const TwipRect& rect) {
+  return QRect(TwipsToPixels(rect.left, kDesignDpi), TwipsToPixels(rect.top, kDesignDpi),
+               TwipsToPixels(rect.width, kDesignDpi), TwipsToPixels(rect.height, kDesignDpi));
+}
+
+// The design face first, then Simplified Chinese faces that Linux desktops commonly carry, so
+// the texts render where 宋体 is not installed.
+QFont FontFor(const FontDesign& design) {
+  QFont font;
+  font.setFamilies({ToQString(design.face), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei"),
+                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback")});
+  font.setPointSizeF(design.tenthsOfPoint / 10.0);
+  font.setWeight(static_cast<QFont::Weight>(design.weight));
+  return font;
+}
+
+QStringList ToQStringList(std::span<const std::u16string_view> texts) {
+  QStringList list;
+  for (const std::u16string_view text : texts) list.append(ToQString(text));
+  return list;
+}
+
+}  // namespace
+
+Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
+  const FormDesign& form = Form1Design();
+  setObjectName(QString::fromUtf8(form.name.data(), static_cast<qsizetype>(form.name.size())));
+  setWindowTitle(ToQString(form.caption));
+  setFont(FontFor(form.defaultFont));
+  setGeometry(PixelRect(form.client));  // the client area, placed on the screen
+
+  for (const ControlDesign& design : form.controls) {
+    QWidget* control = CreateControl(design);
+    control->setObjectName(
+        QString::fromUtf8(design.name.data(), static_cast<qsizetype>(design.name.size())));
+    control->setGeometry(PixelRect(design.rect));
+    if (design.font != nullptr) control->setFont(FontFor(*design.font));
+    controls_[static_cast<std::size_t>(design.id)] = control;
+  }
+  // Labels that name an input become its buddy and its accessible name.
+  for (const ControlDesign& design : form.controls) {
+    if (design.labelFor == nullptr) continue;
+    QWidget* input = Control(*design.labelFor);
+    static_cast<QLabel*>(Control(design.id))->setBuddy(input);
+    input->setAccessibleName(ToQString(design.text));
+  }
+
+  const auto order = TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    setTabOrder(Control(order[i - 1]->id), Control(order[i]->id));
+  }
+  Control(order.front()->id)->setFocus();
+
+  connect(static_cast<QPushButton*>(Control(ControlId::Command1)), &QPushButton::clicked, this,
+          &Form1Window::onCommand1Clicked);
+  connect(static_cast<QPushButton*>(Control(ControlId::Command2)), &QPushButton::clicked, this,
+          &Form1Window::onCommand2Clicked);
+  connect(static_cast<QPushButton*>(Control(ControlId::Command3)), &QPushButton::clicked, this,
+          &Form1Window::onCommand3Clicked);
+  connect(static_cast<QPushButton*>(Control(ControlId::Command4)), &QPushButton::clicked, this,
+          &Form1Window::onCommand4Clicked);
+}
+
+QWidget* Form1Window::Control(ControlId id) const {
+  return controls_[static_cast<std::size_t>(id)];
+}
+
+QWidget* Form1Window::CreateControl(const ControlDesign& design) {
+  const QString text = ToQString(design.text);
+  switch (design.kind) {
+    case ControlKind::Label: {
+      auto* label = new QLabel(text, this);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
+      return label;
+    }
+    case ControlKind::TextBox:
+      return new QLineEdit(text, this);
+    case ControlKind::MultiLineTextBox: {
+      auto* box = new QPlainTextEdit(text, this);
+      box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      box->setTabChangesFocus(true);
+      box->document()->setDocumentMargin(2);
+      return box;
+    }
+    case ControlKind::ComboBox: {
+      auto* combo = new QComboBox(this);
+      combo->setEditable(true);
+      combo->addItems(ToQStringList(design.list));
+      // What the user types stays exactly as typed: no completion, no adding it to the list.
+      combo->setCompleter(nullptr);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      combo->setEditText(text);
+      return combo;
+    }
+    case ControlKind::PushButton: {
+      auto* button = new QPushButton(text, this);
+      // Enter and Esc belong to no button.
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+void Form1Window::onCommand1Clicked() { Compute(services_); }
+
+void Form1Window::onCommand2Clicked() { Clear(services_); }
+
+void Form1Window::onCommand3Clicked() { Exit(services_); }
+
+void Form1Window::onCommand4Clicked() { About(services_); }
+
+}  // namespace tarnwick

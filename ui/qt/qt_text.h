@@ -1,0 +1,17 @@
+// Passes texts between the program's UTF-16 strings and QString without re-encoding them.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string>
+#include <string_view>
+
+namespace tarnwick {
+
+inline QString ToQString(std::u16string_view text) {
+  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
+}
+
+inline std::u16string FromQString(const QString& text) { return text.toStdU16String(); }
+
+}  // namespace tarnwick
