@@ -305,8 +305,9 @@ TEST_F(QtForm1Test, AboutShowsTheInstructionsBehindItsBoxAndKeepsThem) {
     EXPECT_EQ(label4->text(), Q(kInstructions));
   }
   EXPECT_TRUE(label4->wordWrap());
-  EXPECT_GT(label4->heightForWidth(label4->width()), label4->fontMetrics().height() * 2)
-      << "the instructions wrap over several lines";
+  const int wrappedHeight = label4->heightForWidth(label4->width());
+  EXPECT_GT(wrappedHeight, label4->fontMetrics().height() * 2) << "the instructions wrap over several lines";
+  EXPECT_LE(wrappedHeight, label4->height()) << "all of the instructions fit in the label";
 }
 
 TEST_F(QtForm1Test, ClearEmptiesTheOutputsButNotTheClipboard) {

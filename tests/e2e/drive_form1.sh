@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# Uses Form1 from outside, as a person would: the built program in a real window on a virtual X
+# display (Xvfb at 96 dpi), mouse and keyboard from xdotool, the clipboard read by xclip, a
+# screenshot at each step. Prints one line per check and "N passed, N failed" at the end.
+#
+#   drive_form1.sh --facts FORM1_FACTS --closer CLOSE_BY_FRAME --shots DIR -- PROGRAM [ARG...]
+#
+# FORM1_FACTS prints the caption, the rectangles and the prompt's default answer (the design table
+# is the only place they are written); CLOSE_BY_FRAME sends a window what its frame's close
+# button sends. With DISPLAY already set (TARNWICK_E2E_DISPLAY=keep) the driver uses that display.
+set -uo pipefail
+
+facts="" closer="" shots=""
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --facts) facts=$2; shift 2 ;;
+    --closer) closer=$2; shift 2 ;;
+    --shots) shots=$2; shift 2 ;;
+    --) shift; break ;;
+    *) echo "drive_form1.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+program=("$@")
+[[ -n $facts && -n $closer && -n $shots && ${#program[@]} -gt 0 ]] || { echo "drive_form1.sh: missing arguments" >&2; exit 2; }
+for tool in Xvfb xdotool xclip xwd convert xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "drive_form1.sh: $tool is not installed" >&2; exit 2; }
+done
+mkdir -p "$shots"
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+: "${TARNWICK_E2E_TIMEOUT:=20}"  # seconds to wait for any one effect
+
+passed=0 failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+fail() { failed=$((failed + 1)); echo "FAIL: $1"; }
+check() {  # NAME EXPECTED ACTUAL
+  if [[ "$2" == "$3" ]]; then pass "$1"; else
+    fail "$1"
+    printf '    expected: %q\n    actual:   %q\n' "$2" "$3"
+  fi
+}
+
+# Polls COMMAND until it succeeds or the deadline passes.
+wait_until() {
+  local deadline=$((SECONDS + TARNWICK_E2E_TIMEOUT))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [[ ${TARNWICK_E2E_DISPLAY:-} != keep ]]; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_until test -s "$work/display" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(cat "$work/display")"
+  wait_until xdpyinfo >/dev/null 2>&1 || { echo "the display does not answer" >&2; exit 1; }
+fi
+
+# The design, in pixels at 96 dpi.
+declare -A rect
+caption="" prefix=""
+while read -r kind rest; do
+  case $kind in
+    caption) caption=$rest ;;
+    prefix) prefix=$rest ;;
+    client | control) read -r name x y w h <<<"$rest"; rect[$name]="$x $y $w $h" ;;
+  esac
+done < <("$facts")
+
+# --- helpers over the display -----------------------------------------------------------------
+
+# The id of a visible window whose title is exactly TITLE (compared here: xdotool's own name
+# search does not match Chinese titles reliably).
+window_titled() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$1" ]]; then echo "$id"; return 0; fi
+  done
+  return 1
+}
+
+# Waits for a window titled TITLE and prints its id.
+await_window() {
+  local deadline=$((SECONDS + TARNWICK_E2E_TIMEOUT))
+  until window_titled "$1"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# Waits until a window with one of the TITLEs appears, and prints the first such title.
+first_window_of() {
+  local deadline=$((SECONDS + TARNWICK_E2E_TIMEOUT)) title
+  while ((SECONDS < deadline)); do
+    for title in "$@"; do
+      window_titled "$title" >/dev/null && { echo "$title"; return 0; }
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+window_gone() { ! window_titled "$1" >/dev/null; }
+
+clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+clipboard_is() { [[ "$(clipboard; printf .)" == "$1." ]]; }
+# Another program takes the clipboard and keeps serving TEXT until someone else takes it.
+clipboard_hold() { printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 & pids+=($!); wait_until clipboard_is "$1"; }
+
+# Clicks the middle of a control of Form1.
+click() {
+  local x y w h
+  read -r x y w h <<<"${rect[$1]}"
+  xdotool mousemove --sync --window "$main" $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+focus() { xdotool windowfocus --sync "$1"; }
+keys() { xdotool key --clearmodifiers "$@"; }
+type_text() { xdotool type --delay 40 --clearmodifiers -- "$1"; }
+
+# Saves a screenshot of Form1 and whatever dialog stands in front of it.
+shot() {
+  local x y w h
+  read -r x y w h <<<"${rect[Form1]}"
+  xwd -root -silent | convert xwd:- -crop $((w + 240))x$((h + 200))+$((x - 120))+$((y - 80)) +repage "$shots/$1.png"
+}
+
+# Number of colours inside a control's rectangle on the screen: 1 means it shows nothing.
+colours_in() {
+  local fx fy fw fh x y w h
+  read -r fx fy fw fh <<<"${rect[Form1]}"
+  read -r x y w h <<<"${rect[$1]}"
+  xwd -root -silent | convert xwd:- -crop "${w}x${h}+$((fx + x))+$((fy + y))" +repage -format %k info:
+}
+
+start_program() {
+  "${program[@]}" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  pids+=("$program_pid")
+  main=$(await_window "$caption") || { fail "the window titled $caption appears"; cat "$work/program.log"; exit 1; }
+  focus "$main"
+}
+
+# Waits for the program to end and checks how it ended.
+expect_exit() {
+  local deadline=$((SECONDS + TARNWICK_E2E_TIMEOUT))
+  while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
+  if kill -0 "$program_pid" 2>/dev/null; then fail "$1: the program ended"; return; fi
+  wait "$program_pid"
+  check "$1: the program ended normally" 0 "$?"
+}
+
+# --- a first run: the mouse ---------------------------------------------------------------------
+
+start_program
+eval "$(xdotool getwindowgeometry --shell "$main")"
+check "the window's client area stands at its design place and size" "${rect[Form1]}" "$X $Y $WIDTH $HEIGHT"
+check "Label4 is empty at start" 1 "$(colours_in Label4)"
+shot start
+
+clipboard_hold "held by another program"
+click Command1
+prompt=$(await_window "输入提示") || fail "计算 opens the prompt"
+shot prompt
+focus "$prompt"
+keys Return
+wait_until clipboard_is "${prefix}2121/sdcard1/"
+check "the default answer gives the memory-card address on the clipboard" "${prefix}2121/sdcard1/" "$(clipboard)"
+shot address
+
+clipboard_hold "kept through a refusal"
+click Command1
+prompt=$(await_window "输入提示") && focus "$prompt" && keys Escape
+error=$(await_window "错误提示") || fail "cancelling the prompt shows the error box"
+shot error
+focus "$error"
+keys Return
+wait_until window_gone "错误提示"
+check "a refusal leaves the clipboard as it was" "kept through a refusal" "$(clipboard)"
+# What Text2 holds, seen through the window: type a mark at its end and copy all of it.
+click Text2
+keys ctrl+End
+type_text "|"
+keys ctrl+a ctrl+c
+wait_until clipboard_is "|"
+check "a refusal leaves Text2 empty" "|" "$(clipboard)"
+
+click Command4
+about=$(await_window "关于") || fail "关于 opens the About box"
+shot about
+check "the instructions show in Label4 while the About box is open" yes "$( (($(colours_in Label4) > 1)) && echo yes || echo no)"
+focus "$about"
+keys Escape
+wait_until window_gone "关于"
+check "the instructions stay after the box closes" yes "$( (($(colours_in Label4) > 1)) && echo yes || echo no)"
+shot instructions
+
+clipboard_hold "kept through Clear"
+click Command2
+wait_until eval '(( $(colours_in Label4) == 1 ))'
+check "清除 empties Label4" 1 "$(colours_in Label4)"
+check "清除 leaves the clipboard alone" "kept through Clear" "$(clipboard)"
+shot cleared
+
+click Command3
+expect_exit "退出"
+
+# --- a second run: the keyboard -----------------------------------------------------------------
+
+start_program
+# The focus starts in Text1; Tab then walks Text2, 计算, 清除, 退出, Combo1, 关于, and back.
+keys ctrl+a
+type_text "8080"
+keys Tab Tab Tab Tab Tab
+keys ctrl+a
+type_text "手机内存"
+keys Tab Tab Tab Tab space
+prompt=$(await_window "输入提示") || fail "Space on 计算, reached by Tab, opens the prompt"
+focus "$prompt"
+keys ctrl+a
+type_text "ftp://10.0.0.8:"
+keys Return
+wait_until clipboard_is "ftp://10.0.0.8:8080/sdcard0/"
+check "typed port, typed storage and typed prefix compose the address" "ftp://10.0.0.8:8080/sdcard0/" "$(clipboard)"
+
+# Enter and Esc in the window run nothing: the next window to appear is the one 关于 opens.
+focus "$main"
+keys Return Escape KP_Enter
+click Command4
+check "Enter and Esc run no command" "关于" "$(first_window_of "输入提示" "错误提示" "关于")"
+about=$(window_titled "关于") && focus "$about" && keys Return
+wait_until window_gone "关于"
+
+# A storage text that differs from an entry by a trailing space is "other".
+click Combo1
+keys ctrl+a
+type_text "内存卡 "
+click Command1
+prompt=$(await_window "输入提示") && focus "$prompt" && keys Return
+wait_until clipboard_is "${prefix}8080/"
+check "\"内存卡 \" with a trailing space gives the root path" "${prefix}8080/" "$(clipboard)"
+shot typed
+
+"$closer" "$main"
+expect_exit "closing by the frame"
+
+echo "$passed passed, $failed failed"
+((failed == 0))

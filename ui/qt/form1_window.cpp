@@ -26,14 +26,16 @@ QRect PixelRect(const TwipRect& rect) {
                TwipsToPixels(rect.width, kDesignDpi), TwipsToPixels(rect.height, kDesignDpi));
 }
 
-// The design face first, then Simplified Chinese faces that Linux desktops commonly carry, so
-// the texts render where 宋体 is not installed.
+// The design face first, then Song (Ming) faces that Linux desktops carry, which keep 宋体's
+// metrics (12 pixels a line at 9 pt, so the instructions fit in Label4), then any Simplified
+// Chinese face, so the texts render wherever none of those is installed.
 QFont FontFor(const FontDesign& design) {
   QFont font;
   font.setFamilies({ToQString(design.face), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                    QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL SungtiL GB"),
                     QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei"),
-                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback")});
+                    QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("Droid Sans Fallback")});
   font.setPointSizeF(design.tenthsOfPoint / 10.0);
   font.setWeight(static_cast<QFont::Weight>(design.weight));
   return font;
