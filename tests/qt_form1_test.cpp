@@ -181,13 +181,25 @@ TEST_F(QtForm1Test, StartsWithTheFocusInText1AndTabFollowsTheTabIndexes) {
 }
 
 TEST_F(QtForm1Test, EnterAndEscRunNoCommand) {
+  // Any dialog a key opens is noted and closed, so a wrong binding fails rather than hangs.
+  QStringList opened;
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [&opened] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      opened << dialog->windowTitle();
+      dialog->close();
+    }
+  });
+  watchdog.start(5);
   for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1,
                        ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
-    window->Control(id)->setFocus();
+    QWidget* target = window->Control(id)->focusProxy() ? window->Control(id)->focusProxy() : window->Control(id);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-      QTest::keyClick(QApplication::focusWidget(), key);
+      target->setFocus();
+      QTest::keyClick(target, key);
       QTest::qWait(20);
-      ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << DesignOf(id).name << " ran a command";
+      EXPECT_TRUE(opened.isEmpty()) << DesignOf(id).name << " ran a command on key " << key;
+      opened.clear();
     }
   }
   EXPECT_TRUE(window->isVisible());

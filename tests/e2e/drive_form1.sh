@@ -7,8 +7,9 @@
 #
 # FORM1_FACTS prints the caption, the rectangles and the prompt's default answer (the design table
 # is the only place they are written); CLOSE_BY_FRAME sends a window what its frame's close
-# button sends. With DISPLAY already set (TARNWICK_E2E_DISPLAY=keep) the driver uses that display.
+# button sends.
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/lib/display.sh"
 
 facts="" closer="" shots=""
 while [[ $# -gt 0 ]]; do
@@ -27,27 +28,15 @@ for tool in Xvfb xdotool xclip xwd convert xdpyinfo; do
 done
 mkdir -p "$shots"
 work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-: "${TARNWICK_E2E_TIMEOUT:=20}"  # seconds to wait for any one effect
 
 passed=0 failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() { failed=$((failed + 1)); echo "FAIL: $1"; }
+pass() { passed=$((passed + 1)); echo "ok: $1 (${SECONDS}s)"; }
+fail() { failed=$((failed + 1)); echo "FAIL: $1 (${SECONDS}s)"; }
 check() {  # NAME EXPECTED ACTUAL
   if [[ "$2" == "$3" ]]; then pass "$1"; else
     fail "$1"
     printf '    expected: %q\n    actual:   %q\n' "$2" "$3"
   fi
-}
-
-# Polls COMMAND until it succeeds or the deadline passes.
-wait_until() {
-  local deadline=$((SECONDS + TARNWICK_E2E_TIMEOUT))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
 }
 
 pids=()
@@ -58,13 +47,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [[ ${TARNWICK_E2E_DISPLAY:-} != keep ]]; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  wait_until test -s "$work/display" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-  export DISPLAY=":$(cat "$work/display")"
-  wait_until xdpyinfo >/dev/null 2>&1 || { echo "the display does not answer" >&2; exit 1; }
-fi
+start_virtual_display || { echo "the virtual display did not start" >&2; exit 1; }
 
 # The design, in pixels at 96 dpi.
 declare -A rect
@@ -79,28 +62,9 @@ done < <("$facts")
 
 # --- helpers over the display -----------------------------------------------------------------
 
-# The id of a visible window whose title is exactly TITLE (compared here: xdotool's own name
-# search does not match Chinese titles reliably).
-window_titled() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$1" ]]; then echo "$id"; return 0; fi
-  done
-  return 1
-}
-
-# Waits for a window titled TITLE and prints its id.
-await_window() {
-  local deadline=$((SECONDS + TARNWICK_E2E_TIMEOUT))
-  until window_titled "$1"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
-
 # Waits until a window with one of the TITLEs appears, and prints the first such title.
 first_window_of() {
-  local deadline=$((SECONDS + TARNWICK_E2E_TIMEOUT)) title
+  local deadline=$((SECONDS + TARNWICK_WAIT)) title
   while ((SECONDS < deadline)); do
     for title in "$@"; do
       window_titled "$title" >/dev/null && { echo "$title"; return 0; }
@@ -110,18 +74,17 @@ first_window_of() {
   return 1
 }
 
-window_gone() { ! window_titled "$1" >/dev/null; }
-
 clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
 clipboard_is() { [[ "$(clipboard; printf .)" == "$1." ]]; }
 # Another program takes the clipboard and keeps serving TEXT until someone else takes it.
 clipboard_hold() { printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 & pids+=($!); wait_until clipboard_is "$1"; }
 
-# Clicks the middle of a control of Form1.
+# Clicks the middle of a control of Form1. (No --sync: it waits for a move that never comes when
+# the pointer is already there; the server handles the move before the click all the same.)
 click() {
   local x y w h
   read -r x y w h <<<"${rect[$1]}"
-  xdotool mousemove --sync --window "$main" $((x + w / 2)) $((y + h / 2)) click 1
+  xdotool mousemove --window "$main" $((x + w / 2)) $((y + h / 2)) click 1
 }
 
 focus() { xdotool windowfocus --sync "$1"; }
@@ -132,7 +95,7 @@ type_text() { xdotool type --delay 40 --clearmodifiers -- "$1"; }
 shot() {
   local x y w h
   read -r x y w h <<<"${rect[Form1]}"
-  xwd -root -silent | convert xwd:- -crop $((w + 240))x$((h + 200))+$((x - 120))+$((y - 80)) +repage "$shots/$1.png"
+  capture $((x - 120)) $((y - 80)) $((w + 240)) $((h + 200)) "$shots/$1.png"
 }
 
 # Number of colours inside a control's rectangle on the screen: 1 means it shows nothing.
@@ -153,7 +116,7 @@ start_program() {
 
 # Waits for the program to end and checks how it ended.
 expect_exit() {
-  local deadline=$((SECONDS + TARNWICK_E2E_TIMEOUT))
+  local deadline=$((SECONDS + TARNWICK_WAIT))
   while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
   if kill -0 "$program_pid" 2>/dev/null; then fail "$1: the program ended"; return; fi
   wait "$program_pid"
@@ -233,13 +196,32 @@ keys Return
 wait_until clipboard_is "ftp://10.0.0.8:8080/sdcard0/"
 check "typed port, typed storage and typed prefix compose the address" "ftp://10.0.0.8:8080/sdcard0/" "$(clipboard)"
 
-# Enter and Esc in the window run nothing: the next window to appear is the one 关于 opens.
-focus "$main"
-keys Return Escape KP_Enter
-click Command4
-check "Enter and Esc run no command" "关于" "$(first_window_of "输入提示" "错误提示" "关于")"
-about=$(window_titled "关于") && focus "$about" && keys Return
-wait_until window_gone "关于"
+# Enter and Esc on a focused button run nothing: after each, the next window to appear is the
+# About box that a click on 关于 opens. Clicking 关于 also puts the focus there, three Tabs from 计算.
+close_about() {
+  local about
+  about=$(await_window "关于") && focus "$about" && keys Escape
+  wait_until window_gone "关于"
+  focus "$main"
+}
+for key in Return KP_Enter Escape; do
+  click Command4
+  close_about
+  keys Tab Tab Tab
+  keys "$key"
+  click Command4
+  check "$key on 计算 runs no command" "关于" "$(first_window_of "输入提示" "错误提示" "关于")"
+  close_about
+done
+
+# What is typed into Combo1 stays as typed: nothing completes "内" to an entry.
+click Combo1
+keys ctrl+a
+type_text "内"
+click Command1
+prompt=$(await_window "输入提示") && focus "$prompt" && keys Return
+wait_until clipboard_is "${prefix}8080/"
+check "\"内\" typed into Combo1 is not completed" "${prefix}8080/" "$(clipboard)"
 
 # A storage text that differs from an entry by a trailing space is "other".
 click Combo1

@@ -1,0 +1,52 @@
+# A virtual X display and the windows on it, for scripts that show or drive Tarnwick without a
+# desktop. Sourced; the caller sets `work` to a scratch folder and kills the pids in `pids`.
+
+: "${TARNWICK_WAIT:=20}"  # seconds to wait for any one effect
+
+# Polls COMMAND until it succeeds or TARNWICK_WAIT seconds pass.
+wait_until() {
+  local deadline=$((SECONDS + TARNWICK_WAIT))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# Starts Xvfb at 96 dpi on a free display, and exports DISPLAY once it answers (-noreset: a
+# server that resets when its last client leaves refuses connections for a moment). Programs on it
+# get a runtime folder of their own.
+start_virtual_display() {
+  export XDG_RUNTIME_DIR=$work/runtime
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_until test -s "$work/display" || { cat "$work/xvfb.log" >&2; return 1; }
+  export DISPLAY=":$(cat "$work/display")"
+  wait_until xdpyinfo >/dev/null 2>&1
+}
+
+# The id of a visible window whose title is exactly TITLE (compared here: xdotool's own name
+# search does not match Chinese titles reliably).
+window_titled() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$1" ]]; then echo "$id"; return 0; fi
+  done
+  return 1
+}
+
+window_gone() { ! window_titled "$1" >/dev/null; }
+
+# Waits for a window titled TITLE and prints its id.
+await_window() {
+  local deadline=$((SECONDS + TARNWICK_WAIT))
+  until window_titled "$1"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# Saves the screen's rectangle X Y W H as a PNG.
+capture() {
+  xwd -root -silent | convert xwd:- -crop "$3x$4+$1+$2" +repage "$5"
+}

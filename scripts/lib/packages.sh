@@ -1,0 +1,22 @@
+# Installs the Debian or Ubuntu packages that are missing, and nothing else. Sourced.
+
+# What building the Linux program needs.
+TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev)
+# What running it needs beyond Qt: a Song face for the texts, Qt's own Chinese captions.
+TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n)
+# What its tests need: GoogleTest, X11 headers for a test helper, a virtual display, keyboard and
+# mouse from outside, a clipboard reader, screenshots.
+TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool xclip x11-utils x11-apps imagemagick)
+
+ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  ((${#missing[@]} == 0)) && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
