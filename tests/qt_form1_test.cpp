@@ -164,6 +164,18 @@ TEST_F(QtForm1Test, ShowsTheDesignTextsAndFonts) {
   EXPECT_FALSE(text2->isReadOnly());
 }
 
+TEST_F(QtForm1Test, ShowsTheProgramIconAtSmallAndLargeSizes) {
+  const QIcon icon = window->windowIcon();
+  const QList<QSize> sizes = icon.availableSizes();
+  EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+  EXPECT_TRUE(sizes.contains(QSize(48, 48)));
+  const QImage large = icon.pixmap(QSize(48, 48)).toImage();
+  ASSERT_EQ(large.size(), QSize(48, 48));
+  EXPECT_EQ(large.pixelColor(0, 0), QColor(Qt::white)) << "the white ground";
+  EXPECT_EQ(large.pixelColor(22, 31), QColor(Qt::black)) << "the cup";
+  EXPECT_EQ(large.pixelColor(22, 4), QColor(0xff, 0x8c, 0x00)) << "the outer arc";
+}
+
 TEST_F(QtForm1Test, StartsWithTheFocusInText1AndTabFollowsTheTabIndexes) {
   EXPECT_EQ(QApplication::focusWidget(), window->Control(ControlId::Text1));
   const ControlId expected[] = {ControlId::Text2,    ControlId::Command1, ControlId::Command2,

@@ -2,7 +2,9 @@
 #include "form1_window.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +43,14 @@ QFont FontFor(const FontDesign& design) {
   return font;
 }
 
+// The program's icon in every size the resources carry.
+QIcon Form1Icon() {
+  QIcon icon;
+  QDirIterator sizes(QStringLiteral(":/icons"), QDir::Dirs);
+  while (sizes.hasNext()) icon.addFile(sizes.next() + QStringLiteral("/tarnwick.png"));
+  return icon;
+}
+
 QStringList ToQStringList(std::span<const std::u16string_view> texts) {
   QStringList list;
   for (const std::u16string_view text : texts) list.append(ToQString(text));
@@ -53,6 +63,7 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
   const FormDesign& form = Form1Design();
   setObjectName(QString::fromUtf8(form.name.data(), static_cast<qsizetype>(form.name.size())));
   setWindowTitle(ToQString(form.caption));
+  setWindowIcon(Form1Icon());
   setFont(FontFor(form.defaultFont));
   setGeometry(PixelRect(form.client));  // the client area, placed on the screen
 
