@@ -12,8 +12,8 @@ namespace {
 constexpr int kGb2312Charset = 134;
 constexpr int kNormalWeight = 400;
 
-constexpr FontDesign kSong105{u"宋体", 105, kGb2312Charset, kNormalWeight};
-constexpr FontDesign kSong120{u"宋体", 120, kGb2312Charset, kNormalWeight};
+constexpr FontDesign kSong105{u"宋体", u"SimSun", 105, kGb2312Charset, kNormalWeight};
+constexpr FontDesign kSong120{u"宋体", u"SimSun", 120, kGb2312Charset, kNormalWeight};
 
 constexpr std::array<std::u16string_view, 3> kCombo1List{u"内存卡", u"手机内存", u"其它"};
 
@@ -44,7 +44,7 @@ constexpr std::array<ControlDesign, 11> kControls{{
 // The window's default font, used by the controls that name none: 宋体 9 pt, the usual face and
 // size of Chinese (PRC) desktop dialogs.
 constexpr FormDesign kForm1{"Form1", u"Tarnwick", {7530, 4365, 5145, 3690},
-                            {u"宋体", 90, kGb2312Charset, kNormalWeight}, kControls};
+                            {u"宋体", u"SimSun", 90, kGb2312Charset, kNormalWeight}, kControls};
 
 std::array<const ControlDesign*, 7> MakeTabOrder() {
   std::array<const ControlDesign*, 7> order{};

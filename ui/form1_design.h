@@ -23,7 +23,8 @@ struct TwipRect {
 };
 
 struct FontDesign {
-  std::u16string_view face;
+  std::u16string_view face;         // as designed: 宋体
+  std::u16string_view englishFace;  // the same face's English name, which every Windows knows
   int tenthsOfPoint;  // 105 is 10.5 pt
   int charset;        // 134: GB2312
   int weight;         // 400: normal

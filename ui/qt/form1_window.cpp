@@ -33,7 +33,7 @@ QRect PixelRect(const TwipRect& rect) {
 // Chinese face, so the texts render wherever none of those is installed.
 QFont FontFor(const FontDesign& design) {
   QFont font;
-  font.setFamilies({ToQString(design.face), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+  font.setFamilies({ToQString(design.face), ToQString(design.englishFace), QStringLiteral("NSimSun"),
                     QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL SungtiL GB"),
                     QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
                     QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),

@@ -1,0 +1,66 @@
+// Form1 over the Windows API: the main window built from the design table. The window procedure
+// only unpacks messages and hands them to small handlers; a click runs its command.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "form1_design.h"
+#include "gdi_font.h"
+#include "win32_services.h"
+
+namespace tarnwick {
+
+class Form1Window {
+ public:
+  // Creates the window, hidden, with its client area at its design place.
+  explicit Form1Window(HINSTANCE instance);
+  Form1Window(const Form1Window&) = delete;
+  Form1Window& operator=(const Form1Window&) = delete;
+  ~Form1Window();
+
+  HWND Handle() const { return window_; }
+  HINSTANCE Instance() const { return instance_; }
+  HWND Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+  int Dpi() const { return dpi_; }
+  // The window's default font at its density, for the texts of its dialogs.
+  HFONT DefaultFont() { return FontFor(&Form1Design().defaultFont); }
+
+  // Lays the controls out and makes their fonts for a density: at creation and whenever the
+  // window moves to a screen of another density.
+  void LayOut(int dpi);
+
+  // Gives keyboard messages to the dialog manager (Tab, Shift+Tab, arrows). True if handled.
+  bool TranslateDialogMessage(MSG& message);
+
+  // The id of a control's child window. None is IDOK or IDCANCEL, so Enter and Esc run nothing.
+  static int ChildId(ControlId id) { return 100 + static_cast<int>(id); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  void PlaceOnScreen();
+  void OnCommand(int id, int notification);
+  void OnActivate(bool active);
+  void OnSetFocus();
+  void OnNextControl(WPARAM which, bool isWindow);
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  HFONT FontFor(const FontDesign* design);
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  std::array<HWND, 11> controls_{};  // indexed by ControlId
+  HWND focused_ = nullptr;           // the control to give the focus back to on activation
+  int dpi_ = 96;
+  std::vector<std::pair<const FontDesign*, GdiFont>> fonts_;  // at dpi_
+  Win32Services services_;
+};
+
+// The density of a window's screen in dots per inch (96 where Windows cannot tell per window).
+int DpiOfWindow(HWND window);
+
+}  // namespace tarnwick

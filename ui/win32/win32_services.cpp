@@ -1,0 +1,35 @@
+// Services over the Windows API: the controls' texts, the prompt, MessageBoxW, the clipboard and
+// closing the window.
+#include "win32_services.h"
+
+#include "clipboard.h"
+#include "form1_window.h"
+#include "prompt_dialog.h"
+#include "win32_text.h"
+
+namespace tarnwick {
+
+std::u16string Win32Services::ReadText(ControlId control) { return WindowText(window_.Control(control)); }
+
+void Win32Services::WriteText(ControlId control, std::u16string_view text) {
+  SetWindowTextW(window_.Control(control), ToWide(text).c_str());
+}
+
+std::u16string Win32Services::Prompt(std::u16string_view message, std::u16string_view title,
+                                     std::u16string_view defaultAnswer) {
+  return ShowPrompt(window_.Instance(), window_.Handle(), window_.DefaultFont(), message, title, defaultAnswer);
+}
+
+void Win32Services::ShowMessage(std::u16string_view message, std::u16string_view title,
+                                MessageIcon icon) {
+  MessageBoxW(window_.Handle(), ToWide(message).c_str(), ToWide(title).c_str(), MessageBoxStyle(icon));
+}
+
+void Win32Services::PutOnClipboard(std::u16string_view text) {
+  // Should another program hold the clipboard past the wait, the address stays in Text2.
+  PutTextOnClipboard(window_.Handle(), text);
+}
+
+void Win32Services::EndProgram() { DestroyWindow(window_.Handle()); }
+
+}  // namespace tarnwick
