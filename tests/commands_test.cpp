@@ -2,18 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "commands.h"
+#include "design_pixels.h"
 #include "recording_services.h"
 
 namespace tarnwick {
 namespace {
 
 using Kind = RecordedCall::Kind;
-
-constexpr std::u16string_view kPromptMessage = u"请输入a, 可以不输入，不输入则只能连接小米手机。";
-constexpr std::u16string_view kInstructions =
-    u"连接方法为，先打开小米手机wifi连接到电脑的wifi（电脑与手机连接同一个wifi），然后打开小米手机自带的"
-    u"文件管理器（不过也支持ES文件管理器），再打开远程管理=>配置好端口=>点击启动服务=>复制ftp连接地址=>"
-    u"打开我的电脑=>在地址栏中粘贴，再打开就OK了!";
 
 bool IsPrivateIpv4Prefix(std::u16string_view prefix) {
   const std::u16string_view scheme = u"ftp://";
@@ -47,7 +42,7 @@ TEST(Compute, DefaultAnswerWithDesignValuesGivesTheMemoryCardAddress) {
   ASSERT_EQ(services.Kinds(), (std::vector{Kind::Write, Kind::Prompt, Kind::Write, Kind::Clipboard}));
   const RecordedCall& prompt = services.calls[1];
   EXPECT_EQ(prompt.text, kPromptMessage);
-  EXPECT_EQ(prompt.title, u"输入提示");
+  EXPECT_EQ(prompt.title, kPromptTitle);
   EXPECT_TRUE(IsPrivateIpv4Prefix(prompt.extra));
   EXPECT_EQ(prompt.text2AtCall, u"") << "Text2 is emptied before the prompt shows";
 
@@ -66,8 +61,8 @@ TEST(Compute, EmptyAnswerShowsTheErrorBoxAndTouchesNothingElse) {
 
   ASSERT_EQ(services.Kinds(), (std::vector{Kind::Write, Kind::Prompt, Kind::Message}));
   const RecordedCall& error = services.calls[2];
-  EXPECT_EQ(error.text, u"您的输入错误，输入不能为空！");
-  EXPECT_EQ(error.title, u"错误提示");
+  EXPECT_EQ(error.text, kEmptyPrefixMessage);
+  EXPECT_EQ(error.title, kErrorTitle);
   EXPECT_EQ(error.icon, MessageIcon::Error);
   EXPECT_EQ(services.texts[ControlId::Text2], u"");
   EXPECT_EQ(services.texts[ControlId::Text1], u"8080");
@@ -137,7 +132,7 @@ TEST(About, ShowsTheInstructionsWhileItsBoxIsOpenAndKeepsThem) {
   ASSERT_EQ(services.Kinds(), (std::vector{Kind::Write, Kind::Message}));
   const RecordedCall& box = services.calls[1];
   EXPECT_EQ(box.label4AtCall, kInstructions);
-  EXPECT_EQ(box.title, u"关于");
+  EXPECT_EQ(box.title, kAboutTitle);
   EXPECT_EQ(box.icon, MessageIcon::Information);
   EXPECT_NE(box.text.find(u"保留所有权利"), std::u16string::npos);
   EXPECT_EQ(services.texts[ControlId::Label4], kInstructions);

@@ -22,15 +22,11 @@
 #include <memory>
 
 #include "commands.h"
+#include "design_pixels.h"
 #include "form1_window.h"
 
 namespace tarnwick {
 namespace {
-
-constexpr char16_t kInstructions[] =
-    u"连接方法为，先打开小米手机wifi连接到电脑的wifi（电脑与手机连接同一个wifi），然后打开小米手机自带的"
-    u"文件管理器（不过也支持ES文件管理器），再打开远程管理=>配置好端口=>点击启动服务=>复制ftp连接地址=>"
-    u"打开我的电脑=>在地址栏中粘贴，再打开就OK了!";
 
 QString Q(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -109,24 +105,12 @@ class QtForm1Test : public testing::Test {
 };
 
 TEST_F(QtForm1Test, BuildsEveryControlAtItsDesignPlaceInPixels) {
-  struct Row {
-    ControlId id;
-    QRect pixels;
-  };
-  // Twips divided by 15, worked out by hand.
-  const Row rows[] = {
-      {ControlId::Command4, {184, 184, 73, 49}}, {ControlId::Combo1, {224, 80, 81, 20}},
-      {ControlId::Command3, {264, 184, 73, 49}}, {ControlId::Command2, {96, 184, 73, 49}},
-      {ControlId::Command1, {8, 184, 73, 49}},   {ControlId::Text2, {136, 128, 161, 33}},
-      {ControlId::Text1, {80, 80, 73, 25}},      {ControlId::Label4, {0, 0, 337, 65}},
-      {ControlId::Label3, {168, 80, 49, 25}},    {ControlId::Label2, {24, 136, 113, 25}},
-      {ControlId::Label1, {32, 80, 49, 25}},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(window->Control(row.id)->geometry(), row.pixels) << DesignOf(row.id).name;
+  for (const PixelRect& want : kDesignPixelsAt96Dpi) {
+    EXPECT_EQ(window->Control(want.id)->geometry(), QRect(want.left, want.top, want.width, want.height))
+        << DesignOf(want.id).name;
   }
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tarnwick"));
-  EXPECT_EQ(window->geometry(), QRect(502, 291, 343, 246));
+  EXPECT_EQ(window->geometry(), QRect(kClientLeft, kClientTop, kClientWidth, kClientHeight));
 }
 
 TEST_F(QtForm1Test, ShowsTheDesignTextsAndFonts) {
@@ -178,10 +162,7 @@ TEST_F(QtForm1Test, ShowsTheProgramIconAtSmallAndLargeSizes) {
 
 TEST_F(QtForm1Test, StartsWithTheFocusInText1AndTabFollowsTheTabIndexes) {
   EXPECT_EQ(QApplication::focusWidget(), window->Control(ControlId::Text1));
-  const ControlId expected[] = {ControlId::Text2,    ControlId::Command1, ControlId::Command2,
-                                ControlId::Command3, ControlId::Combo1,   ControlId::Command4,
-                                ControlId::Text1};
-  for (ControlId next : expected) {
+  for (ControlId next : kTabWalkFromText1) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* focused = QApplication::focusWidget();
     // The editable combo box gives its focus to its own line edit.
@@ -225,8 +206,8 @@ TEST_F(QtForm1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
   QString text2WhilePrompting = "not seen";
   auto answered = WhenModalOpens<QInputDialog>([&](QInputDialog* dialog) {
     text2WhilePrompting = Text2();
-    EXPECT_EQ(dialog->windowTitle(), Q(u"输入提示"));
-    EXPECT_EQ(dialog->labelText(), Q(u"请输入a, 可以不输入，不输入则只能连接小米手机。"));
+    EXPECT_EQ(dialog->windowTitle(), Q(kPromptTitle));
+    EXPECT_EQ(dialog->labelText(), Q(kPromptMessage));
     EXPECT_EQ(dialog->textValue(), Q(kDefaultPrefix));
     QTest::mouseClick(DialogButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
   });
@@ -276,8 +257,8 @@ TEST_F(QtForm1Test, CancelShowsTheErrorBoxAndLeavesText2EmptyAndTheClipboardAlon
     WhenModalOpens<QInputDialog>([&](QInputDialog* dialog) {
       WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
         sawError = true;
-        EXPECT_EQ(box->windowTitle(), Q(u"错误提示"));
-        EXPECT_EQ(box->text(), Q(u"您的输入错误，输入不能为空！"));
+        EXPECT_EQ(box->windowTitle(), Q(kErrorTitle));
+        EXPECT_EQ(box->text(), Q(kEmptyPrefixMessage));
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));
@@ -316,7 +297,7 @@ TEST_F(QtForm1Test, AboutShowsTheInstructionsBehindItsBoxAndKeepsThem) {
     QString labelWhileOpen;
     auto answered = WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
       labelWhileOpen = label4->text();
-      EXPECT_EQ(box->windowTitle(), Q(u"关于"));
+      EXPECT_EQ(box->windowTitle(), Q(kAboutTitle));
       EXPECT_EQ(box->icon(), QMessageBox::Information);
       EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
       EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));

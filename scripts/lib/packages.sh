@@ -9,6 +9,10 @@ TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n
 TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool xclip x11-utils x11-apps imagemagick
                         desktop-file-utils appstream)
 
+# What building and testing the Windows program needs: the mingw-w64 cross compilers, GoogleTest's
+# source to build for Windows, and 32-bit Wine (from the i386 architecture) to run it.
+TARNWICK_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine wine32:i386)
+
 ensure_packages() {
   local missing=() package
   for package in "$@"; do
@@ -18,6 +22,9 @@ ensure_packages() {
   echo "Installing: ${missing[*]}"
   local sudo=()
   ((EUID == 0)) || sudo=(sudo)
+  if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
   "${sudo[@]}" apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
