@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# Makes the README's screenshot from the real program: Tarnwick on a virtual display after 计算
+# Makes the README's screenshots from the real programs: Tarnwick on a virtual display after 计算
 # (default answer) and 关于, so the window shows an address and the instructions.
-#   scripts/screenshot.sh [OUTPUT.png]    (default: docs/tarnwick-linux.png)
+#   scripts/screenshot.sh linux [OUTPUT.png]   the Qt program (default: docs/tarnwick-linux.png)
+#   scripts/screenshot.sh wine [OUTPUT.png]    Tarnwick.exe under Wine (default: docs/tarnwick-wine.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-output=${1:-docs/tarnwick-linux.png}
+which=${1:-linux}
+output=${2:-docs/tarnwick-$which.png}
 source scripts/lib/display.sh
 work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-cmake --build --preset linux --target tarnwick >/dev/null
 start_virtual_display
-build/linux/app/tarnwick &
+if [[ $which == wine ]]; then
+  cmake --build --preset win32 --target Tarnwick >/dev/null
+  export WINEPREFIX=$PWD/build/win32/wineprefix-screenshot TARNWICK_WINE_DISPLAY=keep
+  bash tests/wine/make-prefix.sh "$WINEPREFIX" >/dev/null 2>&1
+  bash tests/wine/run-in-wine.sh build/win32/app/Tarnwick.exe >/dev/null 2>&1 &
+else
+  cmake --build --preset linux --target tarnwick >/dev/null
+  build/linux/app/tarnwick &
+fi
 pids+=($!)
 window=$(await_window Tarnwick)
 xdotool windowfocus --sync "$window"
@@ -20,7 +29,8 @@ xdotool windowfocus --sync "$window"
 xdotool key Tab Tab space
 prompt=$(await_window "输入提示")
 xdotool windowfocus --sync "$prompt" key Return
-wait_until test -n "$(xclip -o -selection clipboard 2>/dev/null)"
+clipboard_filled() { [[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]]; }
+wait_until clipboard_filled
 xdotool windowfocus --sync "$window" key Tab Tab Tab Tab space
 about=$(await_window "关于")
 xdotool windowfocus --sync "$about" key Return
