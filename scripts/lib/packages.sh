@@ -9,6 +9,10 @@ TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n
 TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool xclip x11-utils x11-apps imagemagick
                         desktop-file-utils appstream)
 
+# The sanitizer build and the fuzz target: clang with its runtimes (AddressSanitizer,
+# UndefinedBehaviorSanitizer, libFuzzer).
+TARNWICK_SANITIZER_PACKAGES=(clang libclang-rt-dev)
+
 # What building and testing the Windows program needs: the mingw-w64 cross compilers, GoogleTest's
 # source to build for Windows, and 32-bit Wine (from the i386 architecture) to run it.
 TARNWICK_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine wine32:i386)
