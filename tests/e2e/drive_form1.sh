@@ -236,5 +236,94 @@ shot typed
 "$closer" "$main"
 expect_exit "closing by the frame"
 
+# --- a third run: whatever is pasted ----------------------------------------------------------
+# Each case pastes a prefix into the prompt, a port into Text1 and a storage text into Combo1.
+# The clipboard must then hold, exactly, what the address rule composes from what the controls
+# hold. Where a control changes what was pasted into it, that is noted, not failed.
+
+# What the focused control holds, into `held`: select all and copy, over a fresh mark that no
+# control holds. (Not printed: command substitution would drop trailing line breaks.)
+mark_prefix=$'\x01mark'
+copy_focused() {
+  local mark="$mark_prefix$RANDOM"
+  clipboard_hold "$mark"
+  keys ctrl+a ctrl+c
+  wait_until eval '! clipboard_is "$mark"'
+  held=$(clipboard; printf .)
+  held=${held%.}
+}
+
+# Pastes TEXT into the focused control and reads back, into `held`, what the control made of it.
+# A program may still see an earlier clipboard for a moment (Wine takes it over from X11 in the
+# background); a paste of an old mark is tried again.
+paste_focused() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    clipboard_hold "$1"
+    keys ctrl+a ctrl+v
+    copy_focused
+    [[ $held == "$mark_prefix"* ]] || return 0
+    sleep 0.2
+  done
+}
+
+storage_path() {
+  case $1 in
+    "内存卡") printf '/sdcard1/' ;;
+    "手机内存") printf '/sdcard0/' ;;
+    *) printf '/' ;;
+  esac
+}
+
+note_if_changed() {  # WHAT PASTED HELD
+  [[ "$2" == "$3" ]] || printf '    note: %s changed what was pasted: %q became %q\n' "$1" "$2" "$3"
+}
+
+long_prefix="ftp://$(printf 'a%.0s' $(seq 20000)):"
+long_port=$(printf '9%.0s' $(seq 10000))
+cases=(
+  # name | prefix | port | storage
+  "a 20,000-character prefix" "$long_prefix" "2121" "内存卡"
+  "a 10,000-character port" "ftp://192.168.1.5:" "$long_port" "手机内存"
+  "emoji, CJK Extension B and combining marks" $'ftp://\U0001F4F1\U00020000e\u0301:' $'2121\U00020001' $'内存卡\u0301'
+  "right-to-left marks" $'ftp://\u200f192.168.1.5\u200e:' $'\u202e2121' $'\u200f手机内存'
+  "control characters" $'ftp://a\x01b\x7f\tc:' $'21\x0721' $'其\x1b它'
+  "a prefix of spaces only" "   " "2121" "内存卡"
+  "several lines" $'ftp://10.0.0.1:\nsecond line' $'21\n21' $'内存卡\n'
+)
+
+start_program
+for ((i = 0; i < ${#cases[@]}; i += 4)); do
+  name=${cases[i]} prefix_in=${cases[i + 1]} port_in=${cases[i + 2]} choice_in=${cases[i + 3]}
+  focus "$main"
+  click Text1
+  paste_focused "$port_in"
+  port_held=$held
+  click Combo1
+  paste_focused "$choice_in"
+  choice_held=$held
+  click Command1
+  prompt=$(await_window "输入提示") || { fail "$name: the prompt opens"; continue; }
+  focus "$prompt"
+  paste_focused "$prefix_in"
+  prefix_held=$held
+  keys Return
+  wait_until window_gone "输入提示"
+  expected="$prefix_held$port_held$(storage_path "$choice_held")"
+  wait_until clipboard_is "$expected"
+  got=$(clipboard; printf .)
+  if [[ "${got%.}" == "$expected" ]]; then pass "$name: the clipboard holds exactly the composed address"; else
+    fail "$name: the clipboard holds exactly the composed address"
+    printf '    expected %q\n    got      %q\n' "$expected" "${got%.}"
+  fi
+  note_if_changed "Text1" "$port_in" "$port_held"
+  note_if_changed "Combo1" "$choice_in" "$choice_held"
+  note_if_changed "the prompt" "$prefix_in" "$prefix_held"
+done
+shot pasted
+check "the program is still there after every case" yes "$(kill -0 "$program_pid" 2>/dev/null && echo yes || echo no)"
+click Command3
+expect_exit "退出 after the pasted cases"
+
 echo "$passed passed, $failed failed"
 ((failed == 0))
