@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 
 namespace tarnwick {
@@ -46,13 +47,17 @@ constexpr std::array<ControlDesign, 11> kControls{{
 constexpr FormDesign kForm1{"Form1", u"Tarnwick", {7530, 4365, 5145, 3690},
                             {u"宋体", u"SimSun", 90, kGb2312Charset, kNormalWeight}, kControls};
 
-std::array<const ControlDesign*, 7> MakeTabOrder() {
-  std::array<const ControlDesign*, 7> order{};
+constexpr bool IsFocusable(const ControlDesign& control) { return control.kind != ControlKind::Label; }
+
+constexpr std::size_t kFocusableCount =
+    static_cast<std::size_t>(std::count_if(kControls.begin(), kControls.end(), IsFocusable));
+
+std::array<const ControlDesign*, kFocusableCount> MakeTabOrder() {
+  std::array<const ControlDesign*, kFocusableCount> order{};
   auto out = order.begin();
   for (const ControlDesign& control : kControls) {
-    if (TakesFocus(control)) *out++ = &control;
+    if (IsFocusable(control)) *out++ = &control;
   }
-  if (out != order.end()) std::abort();  // the table and the array size disagree
   std::sort(order.begin(), order.end(),
             [](const ControlDesign* a, const ControlDesign* b) { return a->tabIndex < b->tabIndex; });
   return order;
@@ -69,10 +74,10 @@ const ControlDesign& DesignOf(ControlId id) {
   return *found;
 }
 
-bool TakesFocus(const ControlDesign& control) { return control.kind != ControlKind::Label; }
+bool TakesFocus(const ControlDesign& control) { return IsFocusable(control); }
 
 std::span<const ControlDesign* const> TabOrder() {
-  static const std::array<const ControlDesign*, 7> order = MakeTabOrder();
+  static const auto order = MakeTabOrder();
   return order;
 }
 
