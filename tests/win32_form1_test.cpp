@@ -2,8 +2,11 @@
 // from the windows at 96 and 144 dpi, Tab by key presses through the dialog manager, Enter and Esc,
 // every button by a click with the real modal dialog answered, and the clipboard read back.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <deque>
 #include <functional>
@@ -42,7 +45,7 @@ HWND DialogTitled(std::u16string_view title) {
   return found != nullptr && IsWindowVisible(found) ? found : nullptr;
 }
 
-// While a command runs its modal dialogs, the first of the waiting answers is tried every 20 ms
+// While a command runs its modal dialogs, the first of the waiting answers is tried every 10 ms
 // from inside their message loops; it returns true once it has done its work, and the next one
 // waits its turn. An answer may queue further answers.
 std::deque<std::function<bool()>> g_answers;
@@ -121,7 +124,7 @@ LOGFONTW FontOf(HWND control) {
 class Win32Form1Test : public testing::Test {
  protected:
   void SetUp() override {
-    answerTimer = SetTimer(nullptr, 0, 20, AnswerTimer);
+    answerTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, AnswerTimer);
     SetClipboardText(u"held before");
     window = std::make_unique<Form1Window>(GetModuleHandleW(nullptr));
     g_window = window.get();
@@ -394,6 +397,46 @@ TEST_F(Win32Form1Test, ExitClosesTheWindowAndEndsTheLoop) {
   SendMessageW(Control(ControlId::Command3), BM_CLICK, 0, 0);
   EXPECT_FALSE(IsWindow(handle));
   EXPECT_FALSE(Pump()) << "the loop receives WM_QUIT";
+}
+
+struct Usage {
+  DWORD gdiObjects, userObjects, handles;
+  SIZE_T workingSetKiB;
+};
+
+Usage CurrentUsage() {
+  Usage usage{GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS),
+              0, 0};
+  GetProcessHandleCount(GetCurrentProcess(), &usage.handles);
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof(memory);
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory))) usage.workingSetKiB = memory.WorkingSetSize / 1024;
+  return usage;
+}
+
+TEST_F(Win32Form1Test, AThousandRoundsKeepHandlesGdiObjectsAndMemoryFlat) {
+  const auto round = [this] {
+    AnswerDialog(kPromptTitle, IDOK);
+    Click(ControlId::Command1);
+    Click(ControlId::Command2);
+    AnswerDialog(kAboutTitle, IDOK);
+    Click(ControlId::Command4);
+  };
+  constexpr int kWarmUp = 100, kRounds = 1000;
+  for (int i = 0; i < kWarmUp; ++i) round();
+  const Usage before = CurrentUsage();
+  for (int i = kWarmUp; i < kRounds; ++i) round();
+  const Usage after = CurrentUsage();
+  std::printf("after %d rounds / %d rounds: GDI objects %lu / %lu, USER objects %lu / %lu, handles %lu / %lu, "
+              "working set %lu / %lu KiB\n",
+              kWarmUp, kRounds, before.gdiObjects, after.gdiObjects, before.userObjects, after.userObjects,
+              before.handles, after.handles, static_cast<unsigned long>(before.workingSetKiB),
+              static_cast<unsigned long>(after.workingSetKiB));
+  EXPECT_EQ(Text(ControlId::Label4), kInstructions);
+  EXPECT_LE(after.gdiObjects, before.gdiObjects);
+  EXPECT_LE(after.userObjects, before.userObjects);
+  EXPECT_LE(after.handles, before.handles + 8);
+  EXPECT_LT(after.workingSetKiB, before.workingSetKiB + 1024);
 }
 
 }  // namespace
