@@ -399,6 +399,61 @@ TEST_F(Win32Form1Test, ExitClosesTheWindowAndEndsTheLoop) {
   EXPECT_FALSE(Pump()) << "the loop receives WM_QUIT";
 }
 
+// Another program (clipboard_holder, beside this one) holding the clipboard open for a while.
+class ClipboardHolder {
+ public:
+  explicit ClipboardHolder(int milliseconds) : held_(CreateEventW(nullptr, TRUE, FALSE, kEventName)) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    folder.erase(folder.find_last_of(L"\\/") + 1);
+    std::wstring command = L"\"" + folder + ToWide(u"" TARNWICK_CLIPBOARD_HOLDER) + L"\" " +
+                           std::to_wstring(milliseconds) + L" " + kEventName;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
+  }
+  ClipboardHolder(const ClipboardHolder&) = delete;
+  ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+  ~ClipboardHolder() {
+    WaitForSingleObject(process_.hProcess, 10000);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+    CloseHandle(held_);
+  }
+  // True once the other program has the clipboard open.
+  bool AwaitHold() { return WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0; }
+  void AwaitEnd() { WaitForSingleObject(process_.hProcess, 10000); }
+
+ private:
+  static constexpr const wchar_t* kEventName = L"TarnwickTestClipboardHeld";
+  HANDLE held_;
+  PROCESS_INFORMATION process_{};
+};
+
+TEST_F(Win32Form1Test, WaitsOutAShortHoldOfTheClipboard) {
+  ClipboardHolder holder(200);
+  ASSERT_TRUE(holder.AwaitHold());
+  AnswerDialog(kPromptTitle, IDOK);
+  Click(ControlId::Command1);
+  holder.AwaitEnd();
+  EXPECT_EQ(ClipboardText(), std::u16string(kDefaultPrefix) + u"2121/sdcard1/");
+}
+
+TEST_F(Win32Form1Test, StaysResponsiveThroughALongHoldOfTheClipboard) {
+  ClipboardHolder holder(3000);
+  ASSERT_TRUE(holder.AwaitHold());
+  AnswerDialog(kPromptTitle, IDOK);
+  const DWORD start = GetTickCount();
+  Click(ControlId::Command1);
+  EXPECT_LT(GetTickCount() - start, 2000u) << "Compute gives up on a held clipboard within moments";
+  EXPECT_EQ(Text(ControlId::Text2), std::u16string(kDefaultPrefix) + u"2121/sdcard1/") << "the address is in Text2";
+  Click(ControlId::Command2);
+  EXPECT_EQ(Text(ControlId::Text2), u"") << "the window still answers";
+  holder.AwaitEnd();
+  EXPECT_EQ(ClipboardText(), u"held before") << "the clipboard was not taken";
+}
+
 struct Usage {
   DWORD gdiObjects, userObjects, handles;
   SIZE_T workingSetKiB;
