@@ -209,6 +209,39 @@ TEST_F(Win32Form1Test, ScalesControlsAndFontsWhenTheDensityChangesTo144Dpi) {
   EXPECT_EQ(frame.right - frame.left, 530);
 }
 
+// The size a control's caption needs in the control's own font, wrapped at the control's width
+// as a static control wraps it.
+SIZE CaptionExtent(HWND control, int width) {
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  const std::wstring text = ToWide(WindowText(control));
+  RECT rect{0, 0, width, 0};
+  DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+TEST_F(Win32Form1Test, NothingIsClippedAt100150And200Percent) {
+  SetWindowTextW(Control(ControlId::Label4), ToWide(kInstructions).c_str());
+  for (int dpi : {96, 144, 192}) {
+    RECT suggested{0, 0, TwipsToPixels(5145, dpi), TwipsToPixels(3690, dpi)};
+    SendMessageW(window->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    for (const ControlDesign& design : Form1Design().controls) {
+      if (design.kind != ControlKind::Label && design.kind != ControlKind::PushButton) continue;
+      RECT rect;
+      GetClientRect(Control(design.id), &rect);
+      const SIZE needed = CaptionExtent(Control(design.id), rect.right);
+      EXPECT_LE(needed.cx, rect.right) << design.name << " at " << dpi << " dpi";
+      EXPECT_LE(needed.cy, rect.bottom) << design.name << " at " << dpi << " dpi";
+    }
+    const HWND text1 = Control(ControlId::Text1);
+    RECT box;
+    GetClientRect(text1, &box);
+    EXPECT_LE(CaptionExtent(text1, box.right).cy, box.bottom) << "Text1's digits at " << dpi << " dpi";
+  }
+}
+
 TEST_F(Win32Form1Test, ShowsTheDesignTextsAndFonts) {
   EXPECT_EQ(Text(ControlId::Text1), u"2121");
   EXPECT_EQ(Text(ControlId::Text2), u"");
