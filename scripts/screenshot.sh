@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots from the real programs: Tarnwick on a virtual display after 计算
 # (default answer) and 关于, so the window shows an address and the instructions.
-#   scripts/screenshot.sh linux [OUTPUT.png]   the Qt program (default: docs/tarnwick-linux.png)
-#   scripts/screenshot.sh wine [OUTPUT.png]    Tarnwick.exe under Wine (default: docs/tarnwick-wine.png)
+#   scripts/screenshot.sh linux [OUTPUT.png [SCALE%]]   the Qt program (default: docs/tarnwick-linux.png)
+#   scripts/screenshot.sh wine [OUTPUT.png [SCALE%]]    Tarnwick.exe under Wine (default: docs/tarnwick-wine.png)
+# SCALE% (default 100) runs the program at that density: Qt's scale factor, Wine's LogPixels.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-linux}
 output=${2:-docs/tarnwick-$which.png}
+scale=${3:-100}
+export TARNWICK_SCREEN=${TARNWICK_SCREEN:-$((1280 * scale / 100))x$((1024 * scale / 100))x24}
 source scripts/lib/display.sh
 work=$(mktemp -d)
 pids=()
@@ -17,10 +20,12 @@ if [[ $which == wine ]]; then
   cmake --build --preset win32 --target Tarnwick >/dev/null
   export WINEPREFIX=$PWD/build/win32/wineprefix-screenshot TARNWICK_WINE_DISPLAY=keep
   bash tests/wine/make-prefix.sh "$WINEPREFIX" >/dev/null 2>&1
+  WINEDEBUG=-all wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * scale / 100)) /f >/dev/null 2>&1
+  wineserver -w
   bash tests/wine/run-in-wine.sh build/win32/app/Tarnwick.exe >/dev/null 2>&1 &
 else
   cmake --build --preset linux --target tarnwick >/dev/null
-  build/linux/app/tarnwick &
+  QT_SCALE_FACTOR=$(echo "$scale / 100" | bc -l) build/linux/app/tarnwick &
 fi
 pids+=($!)
 window=$(await_window Tarnwick)

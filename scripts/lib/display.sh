@@ -12,13 +12,13 @@ wait_until() {
   done
 }
 
-# Starts Xvfb at 96 dpi on a free display, and exports DISPLAY once it answers (-noreset: a
-# server that resets when its last client leaves refuses connections for a moment). Programs on it
-# get a runtime folder of their own.
+# Starts Xvfb at 96 dpi on a free display (TARNWICK_SCREEN sets its size, 1280x1024x24 by default)
+# and exports DISPLAY once it answers. -noreset: a server that resets when its last client leaves
+# refuses connections for a moment. Programs on it get a runtime folder of their own.
 start_virtual_display() {
   export XDG_RUNTIME_DIR=$work/runtime
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${TARNWICK_SCREEN:-1280x1024x24}" -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   wait_until test -s "$work/display" || { cat "$work/xvfb.log" >&2; return 1; }
   export DISPLAY=":$(cat "$work/display")"
