@@ -86,10 +86,3 @@ TEST(QtEndurance, AThousandRoundsKeepMemoryFlat) {
 
 }  // namespace
 }  // namespace tarnwick
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

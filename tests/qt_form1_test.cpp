@@ -371,10 +371,3 @@ TEST_F(QtForm1Test, ExitEndsTheEventLoopAndClosesTheWindow) {
 
 }  // namespace
 }  // namespace tarnwick
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
