@@ -3,17 +3,21 @@
 # display (Xvfb at 96 dpi), mouse and keyboard from xdotool, the clipboard read by xclip, a
 # screenshot at each step. Prints one line per check and "N passed, N failed" at the end.
 #
-#   drive_form1.sh --facts FORM1_FACTS --closer CLOSE_BY_FRAME --shots DIR -- PROGRAM [ARG...]
+#   drive_form1.sh --facts FORM1_FACTS --closer CLOSE_BY_FRAME --shots DIR
+#                  [--manager CLIPBOARD_MANAGER --owner SELECTION_OWNER] -- PROGRAM [ARG...]
 #
 # FORM1_FACTS prints the caption, the rectangles and the prompt's default answer (the design table
 # is the only place they are written); CLOSE_BY_FRAME sends a window what its frame's close
-# button sends.
+# button sends. With --manager, the address must outlive the program through that clipboard
+# manager, and go with it when none runs; SELECTION_OWNER tells when the manager is up.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib/display.sh"
 
-facts="" closer="" shots=""
+facts="" closer="" shots="" manager="" owner=""
 while [[ $# -gt 0 ]]; do
   case $1 in
+    --manager) manager=$2; shift 2 ;;
+    --owner) owner=$2; shift 2 ;;
     --facts) facts=$2; shift 2 ;;
     --closer) closer=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
@@ -23,6 +27,7 @@ while [[ $# -gt 0 ]]; do
 done
 program=("$@")
 [[ -n $facts && -n $closer && -n $shots && ${#program[@]} -gt 0 ]] || { echo "drive_form1.sh: missing arguments" >&2; exit 2; }
+[[ -z $manager || -n $owner ]] || { echo "drive_form1.sh: --manager needs --owner" >&2; exit 2; }
 for tool in Xvfb xdotool xclip xwd convert xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "drive_form1.sh: $tool is not installed" >&2; exit 2; }
 done
@@ -39,8 +44,9 @@ check() {  # NAME EXPECTED ACTUAL
   fi
 }
 
-pids=()
+pids=() groups=()
 cleanup() {
+  for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
@@ -324,6 +330,55 @@ shot pasted
 check "the program is still there after every case" yes "$(kill -0 "$program_pid" 2>/dev/null && echo yes || echo no)"
 click Command3
 expect_exit "退出 after the pasted cases"
+
+# --- the address outlives the program ---------------------------------------------------------
+# On X11 the owner of the clipboard serves it, so when the program ends (for Tarnwick.exe, when
+# Wine ends with it) the address stays only if a clipboard manager takes it over; Qt offers it to
+# one when it exits normally, which both ways out of the program are.
+
+# A clipboard manager with a session bus and folders of its own, in a process group of its own.
+start_manager() {
+  mkdir -p "$work/manager/config" "$work/manager/cache" "$work/manager/data"
+  HOME=$work/manager XDG_CONFIG_HOME=$work/manager/config XDG_CACHE_HOME=$work/manager/cache \
+    XDG_DATA_HOME=$work/manager/data setsid dbus-run-session -- $manager >"$work/manager.log" 2>&1 &
+  manager_group=$!
+  groups+=("$manager_group")
+  wait_until eval '[[ "$("$owner" CLIPBOARD_MANAGER)" != 0x0 ]]' ||
+    { fail "the clipboard manager ($manager) starts"; cat "$work/manager.log"; return 1; }
+}
+stop_manager() {
+  kill -- "-$manager_group" 2>/dev/null
+  wait_until eval '[[ "$("$owner" CLIPBOARD_MANAGER)" == 0x0 ]]'
+}
+
+# Computes the address for PREFIX (port and storage as they start), then ends the program by WAY.
+compute_and_exit() {  # PREFIX WAY
+  start_program
+  click Command1
+  prompt=$(await_window "输入提示") && focus "$prompt" && keys ctrl+a && type_text "$1" && keys Return
+  wait_until clipboard_is "${1}2121/sdcard1/"
+  check "the address is on the clipboard before $2" "${1}2121/sdcard1/" "$(clipboard)"
+  local started=$SECONDS
+  if [[ $2 == 退出 ]]; then click Command3; else "$closer" "$main"; fi
+  expect_exit "$2, with the address on the clipboard"
+  echo "    note: the program took about $((SECONDS - started)) s to end"
+}
+
+if [[ -n $manager ]] && start_manager; then
+  n=1
+  for way in 退出 "closing by the frame"; do
+    clipboard_hold "an older text, $way"  # what the manager would bring back had it missed the address
+    compute_and_exit "ftp://10.0.7.$n:" "$way"
+    wait_until clipboard_is "ftp://10.0.7.${n}:2121/sdcard1/"
+    check "the address outlives the program ended by $way" "ftp://10.0.7.${n}:2121/sdcard1/" "$(clipboard)"
+    n=$((n + 1))
+  done
+  # The other side of the same fact: with no manager, nobody is left to serve the address.
+  stop_manager
+  compute_and_exit "ftp://10.0.7.9:" 退出
+  wait_until clipboard_is ""
+  check "with no clipboard manager the address goes with the program" "" "$(clipboard)"
+fi
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
