@@ -12,31 +12,31 @@ work=$(mktemp -d)
 pids=()
 trap 'wineserver -k 2>/dev/null; kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-cmake --build --preset linux --target tarnwick bare_qt close_by_frame >/dev/null
+cmake --build --preset linux --target tarnwick bare_qt close_by_frame time_to_window >/dev/null
 cmake --build --preset win32 --target Tarnwick bare_win32 >/dev/null
 closer=build/linux/tests/e2e/close_by_frame
+timer=build/linux/bench/time_to_window
 start_virtual_display
 export WINEPREFIX=$PWD/build/win32/wineprefix-bench WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 bash tests/wine/make-prefix.sh "$WINEPREFIX" >/dev/null 2>&1
 wineserver -p  # Wine's own server stays up between runs, as on a desktop that has run Wine before
 
-# One run: prints the milliseconds from start until a window titled TITLE is visible, and the
-# peak resident memory (KiB) of the process whose command line contains PATTERN.
+# One run: prints the milliseconds from start until the window titled TITLE is mapped (the X
+# server's own notification, no polling), and the peak resident memory (KiB) by then of the
+# process whose command line contains PATTERN.
 measure() {  # TITLE PATTERN COMMAND...
   local title=$1 pattern=$2
   shift 2
-  local start end window pid peak launched
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
-  launched=$!
-  until window=$(window_titled "$title"); do :; done
-  end=$(date +%s%N)
+  local ms launched window pid peak timer_pid
+  rm -f "$work/timing" && mkfifo "$work/timing"
+  "$timer" "$title" "$@" >"$work/timing" &
+  timer_pid=$!
+  read -r ms launched window <"$work/timing"
   pid=$(pgrep -n -f -- "$pattern")
   peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
   "$closer" "$window"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
-  wait "$launched" 2>/dev/null || true
-  echo "$(((end - start) / 1000000)) $peak"
+  wait "$timer_pid"
+  echo "${ms%.*} $peak"
 }
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
@@ -48,6 +48,7 @@ run() {  # NAME TITLE PATTERN COMMAND...
   read -r ms kib < <(measure "$@")
   times[$name]+="$ms "
   memories[$name]+="$kib "
+  [[ -z ${TARNWICK_BENCH_VERBOSE:-} ]] || echo "$name $ms ms $kib KiB" >&2
 }
 
 # One warm-up each, not counted: the first start reads everything from disk.

@@ -1,0 +1,101 @@
+/* Starts a program and reports how long it took until its window titled TITLE was mapped on the
+ * X display, timed by the X server's own map notification rather than by polling, so the watcher
+ * costs the measured program no processor time while it starts.
+ *   time_to_window TITLE COMMAND [ARGUMENT...]
+ * Prints "MILLISECONDS PID WINDOW-ID" as soon as the window is shown, then waits for the program
+ * to end; exits 1 if no such window appears within 20 seconds or the program ends first. */
+#define _POSIX_C_SOURCE 200809L
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+/* True when WINDOW's title (the UTF-8 _NET_WM_NAME, else WM_NAME) is exactly TITLE. */
+static int titled(Display* display, Window window, const char* title) {
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom names[] = {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME};
+  for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* value = NULL;
+    if (XGetWindowProperty(display, window, names[i], 0, 1024, False,
+                           i == 0 ? utf8 : AnyPropertyType, &type, &format, &count, &after,
+                           &value) == Success &&
+        value != NULL) {
+      int same = format == 8 && strlen(title) == count && memcmp(value, title, count) == 0;
+      XFree(value);
+      if (same) return 1;
+    }
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    fprintf(stderr, "usage: time_to_window TITLE COMMAND [ARGUMENT...]\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(NULL);
+  if (display == NULL) {
+    fprintf(stderr, "time_to_window: cannot open the display\n");
+    return 1;
+  }
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+
+  const double start = now_ms();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ConnectionNumber(display));
+    /* The program's own output is not wanted, and must not hold the caller's pipe open. */
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execvp(argv[2], argv + 2);
+    _exit(127);
+  }
+  if (pid < 0) {
+    perror("time_to_window: fork");
+    return 1;
+  }
+
+  struct pollfd x = {ConnectionNumber(display), POLLIN, 0};
+  while (now_ms() - start < 20000) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && titled(display, event.xmap.window, argv[1])) {
+        printf("%.1f %d 0x%lx\n", now_ms() - start, (int)pid, event.xmap.window);
+        fflush(stdout);
+        XCloseDisplay(display);
+        /* Reaped here the moment it ends, so the caller can start the next run at once. */
+        int status;
+        waitpid(pid, &status, 0);
+        return 0;
+      }
+    }
+    if (waitpid(pid, NULL, WNOHANG) == pid) {
+      fprintf(stderr, "time_to_window: %s ended before showing \"%s\"\n", argv[2], argv[1]);
+      return 1;
+    }
+    poll(&x, 1, 100);
+  }
+  fprintf(stderr, "time_to_window: no window \"%s\" within 20 s\n", argv[1]);
+  kill(pid, SIGTERM);
+  return 1;
+}
