@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up time and peak memory of Tarnwick beside its toolkit's floor: `tarnwick` beside a bare
-# Qt window with one label, `Tarnwick.exe` beside a bare Win32 window under the same Wine. The
-# programs of each pair run alternately, several rounds, on a virtual display; the table gives
-# medians. Not a test: it prints figures.
+# Qt window with one label, `Tarnwick.exe` beside a bare Win32 window under the same Wine; and
+# beside each, the same bare window as a Chinese program (a Chinese label; for Win32 also the
+# Common Controls 6 manifest), to show what of the difference every Chinese program pays. The
+# programs run in turn, several rounds, on a virtual display; the table gives medians. Not a
+# test: it prints figures.
 #   bench/run-benchmark.sh [ROUNDS]     (default 7; needs the linux and win32 builds' tools)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,8 +14,8 @@ work=$(mktemp -d)
 pids=()
 trap 'wineserver -k 2>/dev/null; kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-cmake --build --preset linux --target tarnwick bare_qt close_by_frame time_to_window >/dev/null
-cmake --build --preset win32 --target Tarnwick bare_win32 >/dev/null
+cmake --build --preset linux --target tarnwick bare_qt bare_qt_chinese close_by_frame time_to_window >/dev/null
+cmake --build --preset win32 --target Tarnwick bare_win32 bare_win32_chinese >/dev/null
 closer=build/linux/tests/e2e/close_by_frame
 timer=build/linux/bench/time_to_window
 start_virtual_display
@@ -51,23 +53,40 @@ run() {  # NAME TITLE PATTERN COMMAND...
   [[ -z ${TARNWICK_BENCH_VERBOSE:-} ]] || echo "$name $ms ms $kib KiB" >&2
 }
 
-# One warm-up each, not counted: the first start reads everything from disk.
-measure Tarnwick build/linux/app/tarnwick build/linux/app/tarnwick >/dev/null
-measure Bare build/linux/bench/bare_qt build/linux/bench/bare_qt >/dev/null
-measure Tarnwick app/Tarnwick.exe wine build/win32/app/Tarnwick.exe >/dev/null
-measure Bare bench/bare_win32.exe wine build/win32/bench/bare_win32.exe >/dev/null
+# name | window title | command
+programs=(
+  tarnwick Tarnwick build/linux/app/tarnwick
+  bare_qt Bare build/linux/bench/bare_qt
+  bare_qt_chinese Bare build/linux/bench/bare_qt_chinese
+  Tarnwick.exe Tarnwick build/win32/app/Tarnwick.exe
+  bare_win32.exe Bare build/win32/bench/bare_win32.exe
+  bare_win32_chinese.exe Bare build/win32/bench/bare_win32_chinese.exe
+)
+run_program() {  # NAME TITLE PATH; the first run of each only warms up (it reads from disk)
+  local -a command=("$3")
+  [[ $3 != *.exe ]] || command=(wine "$3")
+  if [[ -z ${warm[$1]:-} ]]; then
+    measure "$2" "$3" "${command[@]}" >/dev/null
+    warm[$1]=yes
+  fi
+  run "$1" "$2" "$3" "${command[@]}"
+}
+declare -A warm
 for ((round = 1; round <= rounds; round++)); do
-  run tarnwick Tarnwick build/linux/app/tarnwick build/linux/app/tarnwick
-  run bare_qt Bare build/linux/bench/bare_qt build/linux/bench/bare_qt
-  run Tarnwick.exe Tarnwick app/Tarnwick.exe wine build/win32/app/Tarnwick.exe
-  run bare_win32.exe Bare bench/bare_win32.exe wine build/win32/bench/bare_win32.exe
+  for ((i = 0; i < ${#programs[@]}; i += 3)); do
+    run_program "${programs[@]:i:3}"
+  done
 done
 
+ms_of() { tr ' ' '\n' <<<"${times[$1]}" | grep . | median; }
 row() {  # LABEL NAME
   local ms kib
-  ms=$(tr ' ' '\n' <<<"${times[$2]}" | grep . | median)
+  ms=$(ms_of "$2")
   kib=$(tr ' ' '\n' <<<"${memories[$2]}" | grep . | median)
   printf '| %s | %d | %.1f |\n' "$1" "$ms" "$(echo "$kib / 1024" | bc -l)"
+}
+over() {  # NAME FLOOR: how far above the floor's start-up time, in per cent
+  echo "$(((100 * $(ms_of "$1") + $(ms_of "$2") / 2) / $(ms_of "$2") - 100)) %"
 }
 echo
 echo "Medians of $rounds rounds, $(nproc) cores, $(date +%Y-%m-%d):"
@@ -76,7 +95,11 @@ echo "| program | start to window shown (ms) | peak memory (MiB) |"
 echo "|---|---|---|"
 row "tarnwick (Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6))" tarnwick
 row "bare Qt window with one label" bare_qt
+row "bare Qt window with one Chinese label" bare_qt_chinese
 row "Tarnwick.exe under $(wine --version)" Tarnwick.exe
 row "bare Win32 window under the same Wine" bare_win32.exe
+row "bare Win32 window, Common Controls 6, one Chinese label in 宋体" bare_win32_chinese.exe
 echo
+echo "tarnwick: $(over tarnwick bare_qt) above the floor, $(over tarnwick bare_qt_chinese) above the Chinese floor"
+echo "Tarnwick.exe: $(over Tarnwick.exe bare_win32.exe) above the floor, $(over Tarnwick.exe bare_win32_chinese.exe) above the Chinese floor"
 echo "Tarnwick.exe: $(stat -c %s build/win32/app/Tarnwick.exe) bytes"
