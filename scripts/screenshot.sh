@@ -4,6 +4,8 @@
 #   scripts/screenshot.sh linux [OUTPUT.png [SCALE%]]   the Qt program (default: docs/tarnwick-linux.png)
 #   scripts/screenshot.sh wine [OUTPUT.png [SCALE%]]    Tarnwick.exe under Wine (default: docs/tarnwick-wine.png)
 # SCALE% (default 100) runs the program at that density: Qt's scale factor, Wine's LogPixels.
+# TARNWICK_PROGRAM names an already built program to show instead of building one, and
+# TARNWICK_WINEPREFIX the Wine prefix to make for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-linux}
@@ -17,15 +19,17 @@ trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
 start_virtual_display
 if [[ $which == wine ]]; then
-  cmake --build --preset win32 --target Tarnwick >/dev/null
-  export WINEPREFIX=$PWD/build/win32/wineprefix-screenshot TARNWICK_WINE_DISPLAY=keep
+  program=${TARNWICK_PROGRAM:-build/win32/app/Tarnwick.exe}
+  [[ -n ${TARNWICK_PROGRAM:-} ]] || cmake --build --preset win32 --target Tarnwick >/dev/null
+  export WINEPREFIX=${TARNWICK_WINEPREFIX:-$PWD/build/win32/wineprefix-screenshot} TARNWICK_WINE_DISPLAY=keep
   bash tests/wine/make-prefix.sh "$WINEPREFIX" >/dev/null 2>&1
   WINEDEBUG=-all wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * scale / 100)) /f >/dev/null 2>&1
   wineserver -w
-  bash tests/wine/run-in-wine.sh build/win32/app/Tarnwick.exe >/dev/null 2>&1 &
+  bash tests/wine/run-in-wine.sh "$program" >/dev/null 2>&1 &
 else
-  cmake --build --preset linux --target tarnwick >/dev/null
-  QT_SCALE_FACTOR=$(echo "$scale / 100" | bc -l) build/linux/app/tarnwick &
+  program=${TARNWICK_PROGRAM:-build/linux/app/tarnwick}
+  [[ -n ${TARNWICK_PROGRAM:-} ]] || cmake --build --preset linux --target tarnwick >/dev/null
+  QT_SCALE_FACTOR=$(echo "$scale / 100" | bc -l) "$program" &
 fi
 pids+=($!)
 window=$(await_window Tarnwick)
