@@ -51,6 +51,15 @@ QIcon Form1Icon() {
   return icon;
 }
 
+// Gives a new control its design place at once: a widget not yet sized works out a size of its
+// own from its contents as it is set up (an editable combo box measures every entry), which is
+// start-up time spent on a size it will not have.
+template <typename Widget>
+Widget* Placed(Widget* widget, const ControlDesign& design) {
+  widget->setGeometry(PixelRect(design.rect));
+  return widget;
+}
+
 QStringList ToQStringList(std::span<const std::u16string_view> texts) {
   QStringList list;
   for (const std::u16string_view text : texts) list.append(ToQString(text));
@@ -71,7 +80,6 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
     QWidget* control = CreateControl(design);
     control->setObjectName(
         QString::fromUtf8(design.name.data(), static_cast<qsizetype>(design.name.size())));
-    control->setGeometry(PixelRect(design.rect));
     if (design.font != nullptr) control->setFont(FontFor(*design.font));
     controls_[static_cast<std::size_t>(design.id)] = control;
   }
@@ -107,16 +115,16 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
   const QString text = ToQString(design.text);
   switch (design.kind) {
     case ControlKind::Label: {
-      auto* label = new QLabel(text, this);
+      auto* label = Placed(new QLabel(text, this), design);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       label->setWordWrap(true);
       return label;
     }
     case ControlKind::TextBox:
-      return new QLineEdit(text, this);
+      return Placed(new QLineEdit(text, this), design);
     case ControlKind::MultiLineTextBox: {
-      auto* box = new QPlainTextEdit(text, this);
+      auto* box = Placed(new QPlainTextEdit(text, this), design);
       box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -126,7 +134,7 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
       return box;
     }
     case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(this);
+      auto* combo = Placed(new QComboBox(this), design);
       combo->setEditable(true);
       combo->addItems(ToQStringList(design.list));
       // What the user types stays exactly as typed: no completion, no adding it to the list.
@@ -136,7 +144,7 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
       return combo;
     }
     case ControlKind::PushButton: {
-      auto* button = new QPushButton(text, this);
+      auto* button = Placed(new QPushButton(text, this), design);
       // Enter and Esc belong to no button.
       button->setAutoDefault(false);
       button->setDefault(false);
