@@ -23,34 +23,35 @@ export WINEPREFIX=$PWD/build/win32/wineprefix-bench WINEARCH=win32 WINEDEBUG=-al
 bash tests/wine/make-prefix.sh "$WINEPREFIX" >/dev/null 2>&1
 wineserver -p  # Wine's own server stays up between runs, as on a desktop that has run Wine before
 
-# One run: prints the milliseconds from start until the window titled TITLE is mapped (the X
-# server's own notification, no polling), and the peak resident memory (KiB) by then of the
-# process whose command line contains PATTERN.
+# One run: prints the milliseconds from start until the window titled TITLE is mapped and until
+# it is fully drawn (the X server's own notifications, no polling), and the peak resident memory
+# (KiB) by then of the process whose command line contains PATTERN.
 measure() {  # TITLE PATTERN COMMAND...
   local title=$1 pattern=$2
   shift 2
-  local ms launched window pid peak timer_pid
+  local mapped drawn launched window pid peak timer_pid
   rm -f "$work/timing" && mkfifo "$work/timing"
   "$timer" "$title" "$@" >"$work/timing" &
   timer_pid=$!
-  read -r ms launched window <"$work/timing"
+  read -r mapped drawn launched window <"$work/timing"
   pid=$(pgrep -n -f -- "$pattern")
   peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
   "$closer" "$window"
   wait "$timer_pid"
-  echo "${ms%.*} $peak"
+  echo "${mapped%.*} ${drawn%.*} $peak"
 }
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-declare -A times memories
+declare -A maps draws memories
 run() {  # NAME TITLE PATTERN COMMAND...
   local name=$1
   shift
-  read -r ms kib < <(measure "$@")
-  times[$name]+="$ms "
+  read -r mapped drawn kib < <(measure "$@")
+  maps[$name]+="$mapped "
+  draws[$name]+="$drawn "
   memories[$name]+="$kib "
-  [[ -z ${TARNWICK_BENCH_VERBOSE:-} ]] || echo "$name $ms ms $kib KiB" >&2
+  [[ -z ${TARNWICK_BENCH_VERBOSE:-} ]] || echo "$name mapped $mapped ms, drawn $drawn ms, $kib KiB" >&2
 }
 
 # name | window title | command
@@ -78,21 +79,21 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 
-ms_of() { tr ' ' '\n' <<<"${times[$1]}" | grep . | median; }
+median_of() { tr ' ' '\n' <<<"$1" | grep . | median; }
 row() {  # LABEL NAME
-  local ms kib
-  ms=$(ms_of "$2")
-  kib=$(tr ' ' '\n' <<<"${memories[$2]}" | grep . | median)
-  printf '| %s | %d | %.1f |\n' "$1" "$ms" "$(echo "$kib / 1024" | bc -l)"
+  printf '| %s | %d | %d | %.1f |\n' "$1" "$(median_of "${maps[$2]}")" "$(median_of "${draws[$2]}")" \
+    "$(echo "$(median_of "${memories[$2]}") / 1024" | bc -l)"
 }
-over() {  # NAME FLOOR: how far above the floor's start-up time, in per cent
-  echo "$(((100 * $(ms_of "$1") + $(ms_of "$2") / 2) / $(ms_of "$2") - 100)) %"
+over() {  # NAME FLOOR: how far above the floor's time to a drawn window, in per cent
+  local ms floor
+  ms=$(median_of "${draws[$1]}") floor=$(median_of "${draws[$2]}")
+  echo "$(((100 * ms + floor / 2) / floor - 100)) %"
 }
 echo
 echo "Medians of $rounds rounds, $(nproc) cores, $(date +%Y-%m-%d):"
 echo
-echo "| program | start to window shown (ms) | peak memory (MiB) |"
-echo "|---|---|---|"
+echo "| program | start to window mapped (ms) | start to window drawn (ms) | peak memory (MiB) |"
+echo "|---|---|---|---|"
 row "tarnwick (Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6))" tarnwick
 row "bare Qt window with one label" bare_qt
 row "bare Qt window with one Chinese label" bare_qt_chinese
@@ -100,6 +101,7 @@ row "Tarnwick.exe under $(wine --version)" Tarnwick.exe
 row "bare Win32 window under the same Wine" bare_win32.exe
 row "bare Win32 window, Common Controls 6, one Chinese label in 宋体" bare_win32_chinese.exe
 echo
-echo "tarnwick: $(over tarnwick bare_qt) above the floor, $(over tarnwick bare_qt_chinese) above the Chinese floor"
-echo "Tarnwick.exe: $(over Tarnwick.exe bare_win32.exe) above the floor, $(over Tarnwick.exe bare_win32_chinese.exe) above the Chinese floor"
+echo "Start to window drawn:"
+echo "  tarnwick: $(over tarnwick bare_qt) above the floor, $(over tarnwick bare_qt_chinese) above the Chinese floor"
+echo "  Tarnwick.exe: $(over Tarnwick.exe bare_win32.exe) above the floor, $(over Tarnwick.exe bare_win32_chinese.exe) above the Chinese floor"
 echo "Tarnwick.exe: $(stat -c %s build/win32/app/Tarnwick.exe) bytes"

@@ -1,12 +1,15 @@
 /* Starts a program and reports how long it took until its window titled TITLE was mapped on the
- * X display, timed by the X server's own map notification rather than by polling, so the watcher
- * costs the measured program no processor time while it starts.
+ * X display, and until that window was fully drawn: the end of the last drawing into it that is
+ * followed by QUIET_MS with no drawing at all (a blinking text cursor, one or two pixels wide, is
+ * not counted as drawing). Both are timed by the X server's own notifications (MapNotify, and
+ * the DAMAGE extension's reports), not by polling, so the watcher costs the program nothing.
  *   time_to_window TITLE COMMAND [ARGUMENT...]
- * Prints "MILLISECONDS PID WINDOW-ID" as soon as the window is shown, then waits for the program
- * to end; exits 1 if no such window appears within 20 seconds or the program ends first. */
+ * Prints "MAPPED-MS DRAWN-MS PID WINDOW-ID" once the window is drawn, then waits for the program to
+ * end; exits 1 if no such window is drawn within 20 seconds or the program ends first. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +19,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+enum { QUIET_MS = 300, GIVE_UP_MS = 20000 };
 
 static double now_ms(void) {
   struct timespec t;
@@ -54,6 +59,11 @@ int main(int argc, char** argv) {
     fprintf(stderr, "time_to_window: cannot open the display\n");
     return 1;
   }
+  int damageEvent, damageError;
+  if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+    fprintf(stderr, "time_to_window: the display has no DAMAGE extension\n");
+    return 1;
+  }
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
 
@@ -74,28 +84,41 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  Window window = None;
+  double mapped = 0, drawn = 0;
   struct pollfd x = {ConnectionNumber(display), POLLIN, 0};
-  while (now_ms() - start < 20000) {
+  for (;;) {
+    const double now = now_ms() - start;
+    if (window != None && now - drawn >= QUIET_MS) break;
+    if (now >= GIVE_UP_MS) {
+      fprintf(stderr, "time_to_window: no window \"%s\" drawn within 20 s\n", argv[1]);
+      kill(pid, SIGTERM);
+      return 1;
+    }
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && titled(display, event.xmap.window, argv[1])) {
-        printf("%.1f %d 0x%lx\n", now_ms() - start, (int)pid, event.xmap.window);
-        fflush(stdout);
-        XCloseDisplay(display);
-        /* Reaped here the moment it ends, so the caller can start the next run at once. */
-        int status;
-        waitpid(pid, &status, 0);
-        return 0;
+      if (window == None && event.type == MapNotify && titled(display, event.xmap.window, argv[1])) {
+        mapped = drawn = now_ms() - start;
+        window = event.xmap.window;
+        XDamageCreate(display, window, XDamageReportRawRectangles);
+      } else if (event.type == damageEvent + XDamageNotify) {
+        const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
+        if (damage->drawable == window && damage->area.width > 2) drawn = now_ms() - start;
       }
     }
     if (waitpid(pid, NULL, WNOHANG) == pid) {
       fprintf(stderr, "time_to_window: %s ended before showing \"%s\"\n", argv[2], argv[1]);
       return 1;
     }
-    poll(&x, 1, 100);
+    poll(&x, 1, 10);
   }
-  fprintf(stderr, "time_to_window: no window \"%s\" within 20 s\n", argv[1]);
-  kill(pid, SIGTERM);
-  return 1;
+
+  printf("%.1f %.1f %d 0x%lx\n", mapped, drawn, (int)pid, window);
+  fflush(stdout);
+  XCloseDisplay(display);
+  /* Reaped here the moment it ends, so the caller can start the next run at once. */
+  int status;
+  waitpid(pid, &status, 0);
+  return 0;
 }

@@ -4,11 +4,11 @@
 TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev)
 # What running it needs beyond Qt: a Song face for the texts, Qt's own Chinese captions.
 TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n)
-# What its tests need: GoogleTest, X11 headers for a test helper, a virtual display, keyboard and
-# mouse from outside, a clipboard reader, screenshots, the validators of the desktop files, and a
+# What its tests and benchmark need: GoogleTest, X11 headers (with DAMAGE, which tells when a
+# window is drawn) for the helpers, a virtual display, keyboard and mouse from outside, a clipboard reader, screenshots, the validators of the desktop files, and a
 # clipboard manager (Xfce's, with the session bus it asks for) to take the address over at exit.
-TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool xclip x11-utils x11-apps imagemagick
-                        desktop-file-utils appstream xfce4-clipman dbus)
+TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev libxdamage-dev xvfb xdotool xclip x11-utils x11-apps
+                        imagemagick desktop-file-utils appstream xfce4-clipman dbus)
 
 # The sanitizer build and the fuzz target: clang with its runtimes (AddressSanitizer,
 # UndefinedBehaviorSanitizer, libFuzzer).
