@@ -21,7 +21,15 @@ timer=build/linux/bench/time_to_window
 start_virtual_display
 export WINEPREFIX=$PWD/build/win32/wineprefix-bench WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 bash tests/wine/make-prefix.sh "$WINEPREFIX" >/dev/null 2>&1
-wineserver -p  # Wine's own server stays up between runs, as on a desktop that has run Wine before
+# Wine's session (its server, services and desktop process) stays up for the whole run, as on a
+# desktop already running a Windows program: otherwise whichever Windows program starts first
+# after a pause pays for starting Wine's services again.
+wineserver -p
+mkfifo "$work/session"
+sleep infinity >"$work/session" &
+pids+=($!)
+wine cmd.exe <"$work/session" >/dev/null 2>&1 &
+pids+=($!)
 
 # One run: prints the milliseconds from start until the window titled TITLE is mapped and until
 # it is fully drawn (the X server's own notifications, no polling), and the peak resident memory
