@@ -46,7 +46,8 @@ await_window() {
   done
 }
 
-# Saves the screen's rectangle X Y W H as a PNG.
+# Saves the screen's rectangle X Y W H as a PNG. ImageMagick reads each window's own contents:
+# xwd's read of the root window shows Qt's dialogs black on Xvfb.
 capture() {
-  xwd -root -silent | convert xwd:- -crop "$3x$4+$1+$2" +repage "$5"
+  import -silent -window root -crop "$3x$4+$1+$2" +repage "$5"
 }

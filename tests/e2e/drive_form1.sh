@@ -28,7 +28,7 @@ done
 program=("$@")
 [[ -n $facts && -n $closer && -n $shots && ${#program[@]} -gt 0 ]] || { echo "drive_form1.sh: missing arguments" >&2; exit 2; }
 [[ -z $manager || -n $owner ]] || { echo "drive_form1.sh: --manager needs --owner" >&2; exit 2; }
-for tool in Xvfb xdotool xclip xwd convert xdpyinfo; do
+for tool in Xvfb xdotool xclip import convert xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "drive_form1.sh: $tool is not installed" >&2; exit 2; }
 done
 mkdir -p "$shots"
@@ -109,7 +109,7 @@ colours_in() {
   local fx fy fw fh x y w h
   read -r fx fy fw fh <<<"${rect[Form1]}"
   read -r x y w h <<<"${rect[$1]}"
-  xwd -root -silent | convert xwd:- -crop "${w}x${h}+$((fx + x))+$((fy + y))" +repage -format %k info:
+  import -silent -window root -crop "${w}x${h}+$((fx + x))+$((fy + y))" +repage -format %k info:
 }
 
 start_program() {
