@@ -44,9 +44,9 @@ check() {  # NAME EXPECTED ACTUAL
   fi
 }
 
-pids=() groups=()
+pids=() process_groups=()
 cleanup() {
-  for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null; done
+  for group in "${process_groups[@]}"; do kill -- "-$group" 2>/dev/null; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
@@ -342,7 +342,7 @@ start_manager() {
   HOME=$work/manager XDG_CONFIG_HOME=$work/manager/config XDG_CACHE_HOME=$work/manager/cache \
     XDG_DATA_HOME=$work/manager/data setsid dbus-run-session -- $manager >"$work/manager.log" 2>&1 &
   manager_group=$!
-  groups+=("$manager_group")
+  process_groups+=("$manager_group")
   wait_until eval '[[ "$("$owner" CLIPBOARD_MANAGER)" != 0x0 ]]' ||
     { fail "the clipboard manager ($manager) starts"; cat "$work/manager.log"; return 1; }
 }
