@@ -32,17 +32,17 @@ wine cmd.exe <"$work/session" >/dev/null 2>&1 &
 pids+=($!)
 
 # One run: prints the milliseconds from start until the window titled TITLE is mapped and until
-# it is fully drawn (the X server's own notifications, no polling), and the peak resident memory
-# (KiB) by then of the process whose command line contains PATTERN.
-measure() {  # TITLE PATTERN COMMAND...
-  local title=$1 pattern=$2
-  shift 2
-  local mapped drawn launched window pid peak timer_pid
+# it is fully drawn (the X server's own notifications, no polling), and the program's peak
+# resident memory (KiB) by then. The timer starts COMMAND itself; `wine` becomes the Windows
+# program's process, so either way the process it reports is the program's.
+measure() {  # TITLE COMMAND...
+  local title=$1
+  shift
+  local mapped drawn pid window peak timer_pid
   rm -f "$work/timing" && mkfifo "$work/timing"
   "$timer" "$title" "$@" >"$work/timing" &
   timer_pid=$!
-  read -r mapped drawn launched window <"$work/timing"
-  pid=$(pgrep -n -f -- "$pattern")
+  read -r mapped drawn pid window <"$work/timing"
   peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
   "$closer" "$window"
   wait "$timer_pid"
@@ -52,7 +52,7 @@ measure() {  # TITLE PATTERN COMMAND...
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
 declare -A maps draws memories
-run() {  # NAME TITLE PATTERN COMMAND...
+run() {  # NAME TITLE COMMAND...
   local name=$1
   shift
   read -r mapped drawn kib < <(measure "$@")
@@ -75,10 +75,10 @@ run_program() {  # NAME TITLE PATH; the first run of each only warms up (it read
   local -a command=("$3")
   [[ $3 != *.exe ]] || command=(wine "$3")
   if [[ -z ${warm[$1]:-} ]]; then
-    measure "$2" "$3" "${command[@]}" >/dev/null
+    measure "$2" "${command[@]}" >/dev/null
     warm[$1]=yes
   fi
-  run "$1" "$2" "$3" "${command[@]}"
+  run "$1" "$2" "${command[@]}"
 }
 declare -A warm
 for ((round = 1; round <= rounds; round++)); do
