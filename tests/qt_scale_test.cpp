@@ -13,7 +13,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <cmath>
 
 #include "design_pixels.h"
 #include "form1_window.h"
