@@ -10,17 +10,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-7}
 source scripts/lib/display.sh
-work=$(mktemp -d)
-pids=()
-trap 'wineserver -k 2>/dev/null; kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+source scripts/lib/wine.sh
+open_session
+on_exit+=("wineserver -k 2>/dev/null")
 
 cmake --build --preset linux --target tarnwick bare_qt bare_qt_chinese close_by_frame time_to_window >/dev/null
 cmake --build --preset win32 --target Tarnwick bare_win32 bare_win32_chinese >/dev/null
-closer=build/linux/tests/e2e/close_by_frame
+closer=build/linux/tests/e2e/helpers/close_by_frame
 timer=build/linux/bench/time_to_window
 start_virtual_display
-export WINEPREFIX=$PWD/build/win32/wineprefix-bench WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-bash tests/wine/make-prefix.sh "$WINEPREFIX" >/dev/null 2>&1
+export WINEPREFIX=$PWD/build/win32/wineprefix-bench WINEDEBUG=-all
+make_wine_prefix "$WINEPREFIX" >/dev/null 2>&1
 # Wine's session (its server, services and desktop process) stays up for the whole run, as on a
 # desktop already running a Windows program: otherwise whichever Windows program starts first
 # after a pause pays for starting Wine's services again.

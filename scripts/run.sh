@@ -13,9 +13,7 @@ if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
 fi
 
 source scripts/lib/display.sh
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+open_session
 start_virtual_display
 build/linux/app/tarnwick &
 pids+=($!)

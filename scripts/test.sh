@@ -1,16 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both programs and their tests, and runs every test: the
-# Windows program's under 32-bit Wine first, then the Linux program's, whose end-to-end drive
-# also drives Tarnwick.exe, then the Linux tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer with the address rule's fuzz target. The 64-bit Windows build is
-# compiled as a check. Last, the benchmark prints its figures; they fail nothing.
-set -euo pipefail
+# Windows program's under Wine (32-bit, then the 64-bit build's), with the end-to-end drive of
+# Tarnwick.exe; the Linux program's, with its end-to-end drive; then the Linux tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer with the address rule's fuzz target. Every stage
+# runs whatever the others did, and the run fails at the end if any stage failed. Last, the
+# benchmark prints its figures; they fail nothing.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
 ensure_packages "${TARNWICK_BUILD_PACKAGES[@]}" "${TARNWICK_RUN_PACKAGES[@]}" "${TARNWICK_TEST_PACKAGES[@]}" \
-  "${TARNWICK_WINDOWS_PACKAGES[@]}" "${TARNWICK_SANITIZER_PACKAGES[@]}"
-cmake --workflow --preset win32
-cmake --preset win64 >/dev/null && cmake --build --preset win64 --target Tarnwick
-cmake --workflow --preset linux
-cmake --workflow --preset linux-sanitize
+  "${TARNWICK_WINDOWS_PACKAGES[@]}" "${TARNWICK_SANITIZER_PACKAGES[@]}" || { echo "Installing the packages failed."; exit 1; }
+
+failed=() summary=()
+stage() {  # NAME COMMAND...
+  local name=$1 started=$SECONDS
+  shift
+  echo
+  echo "=== $name"
+  if "$@"; then
+    summary+=("passed  $name ($((SECONDS - started)) s)")
+  else
+    summary+=("FAILED  $name ($((SECONDS - started)) s)")
+    failed+=("$name")
+  fi
+}
+
+stage "Tarnwick.exe, 32-bit: build, and tests under Wine" cmake --workflow --preset win32
+stage "Tarnwick.exe, 64-bit: build, and tests under Wine" cmake --workflow --preset win64
+stage "tarnwick (Qt): build and tests" cmake --workflow --preset linux
+stage "tarnwick (Qt) under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz target" \
+  cmake --workflow --preset linux-sanitize
+
+echo
 bash bench/run-benchmark.sh 5 || echo "The benchmark did not finish (its figures are missing; the tests above stand)."
+
+echo
+printf '%s\n' "${summary[@]}"
+((${#failed[@]} == 0))

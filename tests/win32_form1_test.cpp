@@ -7,106 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 
 #include "commands.h"
 #include "design_pixels.h"
 #include "form1_window.h"
 #include "resource_ids.h"
 #include "win32_services.h"
+#include "win32_test_support.h"
 #include "win32_text.h"
 
 namespace tarnwick {
 namespace {
-
-// --- running the message loop as the program does --------------------------------------------
-
-Form1Window* g_window = nullptr;
-
-// Handles the messages waiting for the thread, as the program's loop does. False on WM_QUIT.
-bool Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) return false;
-    if (g_window == nullptr || !g_window->TranslateDialogMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-  return true;
-}
-
-// A visible top-level window of this thread with the given title, or null.
-HWND DialogTitled(std::u16string_view title) {
-  const HWND found = FindWindowW(nullptr, ToWide(title).c_str());
-  return found != nullptr && IsWindowVisible(found) ? found : nullptr;
-}
-
-// While a command runs its modal dialogs, the first of the waiting answers is tried every 10 ms
-// from inside their message loops; it returns true once it has done its work, and the next one
-// waits its turn. An answer may queue further answers.
-std::deque<std::function<bool()>> g_answers;
-void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_answers.empty()) return;
-  const std::function<bool()> answer = g_answers.front();
-  if (answer()) g_answers.pop_front();
-}
-void WhenReady(std::function<bool()> answer) { g_answers.push_back(std::move(answer)); }
-
-// Answers the next dialog titled `title` by clicking `button` after `inspect` has looked at it.
-void AnswerDialog(std::u16string_view title, int button, std::function<void(HWND)> inspect = nullptr,
-                  bool* seen = nullptr) {
-  const std::u16string wanted(title);
-  WhenReady([wanted, button, inspect, seen] {
-    const HWND dialog = DialogTitled(wanted);
-    if (dialog == nullptr) return false;
-    if (seen != nullptr) *seen = true;
-    if (inspect) inspect(dialog);
-    SendMessageW(GetDlgItem(dialog, button), BM_CLICK, 0, 0);
-    return true;
-  });
-}
-
-std::u16string ClipboardText() {
-  if (!OpenClipboard(nullptr)) return u"(clipboard not available)";
-  std::u16string text;
-  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
-      text = chars;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
-
-void SetClipboardText(std::u16string_view text) {
-  OpenClipboard(nullptr);
-  EmptyClipboard();
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
-  auto* chars = static_cast<char16_t*>(GlobalLock(memory));
-  std::copy(text.begin(), text.end(), chars);
-  chars[text.size()] = u'\0';
-  GlobalUnlock(memory);
-  SetClipboardData(CF_UNICODETEXT, memory);
-  CloseClipboard();
-}
-
-// A key pressed on the keyboard: into the system's input queue, then through the loop.
-void PressKey(WORD key) {
-  INPUT inputs[2]{};
-  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, inputs, sizeof(INPUT));
-  for (int i = 0; i < 5; ++i) {
-    Pump();
-    Sleep(10);
-  }
-}
 
 RECT ClientRectOf(HWND child) {
   RECT rect;
@@ -124,23 +39,19 @@ LOGFONTW FontOf(HWND control) {
 class Win32Form1Test : public testing::Test {
  protected:
   void SetUp() override {
-    answerTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, AnswerTimer);
     SetClipboardText(u"held before");
     window = std::make_unique<Form1Window>(GetModuleHandleW(nullptr));
     g_window = window.get();
     ASSERT_NE(window->Handle(), nullptr);
     ShowWindow(window->Handle(), SW_SHOWNORMAL);
     SetForegroundWindow(window->Handle());
-    for (int i = 0; i < 20 && GetForegroundWindow() != window->Handle(); ++i) {
-      Pump();
-      Sleep(20);
-    }
-    Pump();
+    // Keys pressed by the tests go to the foreground window.
+    ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == window->Handle(); }))
+        << "the window did not come to the foreground";
   }
   void TearDown() override {
-    KillTimer(nullptr, answerTimer);
-    EXPECT_TRUE(g_answers.empty()) << "a dialog the test waited for never opened";
-    g_answers.clear();
+    EXPECT_TRUE(Answers::AllUsed()) << "a dialog the test waited for never opened";
+    Answers::Forget();
     g_window = nullptr;
     window.reset();
     Pump();
@@ -148,6 +59,7 @@ class Win32Form1Test : public testing::Test {
 
   HWND Control(ControlId id) const { return window->Control(id); }
   std::u16string Text(ControlId id) const { return WindowText(Control(id)); }
+  void SetText(ControlId id, std::u16string_view text) { SetWindowTextW(Control(id), ToWide(text).c_str()); }
   void Click(ControlId id) {
     SendMessageW(Control(id), BM_CLICK, 0, 0);
     Pump();
@@ -157,8 +69,8 @@ class Win32Form1Test : public testing::Test {
     return focus == Control(id) || IsChild(Control(id), focus);
   }
 
+  Answers answers;
   std::unique_ptr<Form1Window> window;
-  UINT_PTR answerTimer = 0;
 };
 
 TEST_F(Win32Form1Test, BuildsEveryControlAtItsDesignPlaceAt96Dpi) {
@@ -318,7 +230,7 @@ TEST_F(Win32Form1Test, GivesTheFocusBackWhenTheWindowIsActivatedAgain) {
 TEST_F(Win32Form1Test, EnterAndEscRunNoCommand) {
   // Any window a key opens is noted and closed, so a wrong binding fails rather than hangs.
   std::u16string opened;
-  WhenReady([&opened] {
+  Answers::WhenReady([&opened] {
     for (const char16_t* title : {kPromptTitle, kErrorTitle, kAboutTitle}) {
       if (const HWND dialog = DialogTitled(title)) {
         opened += title;
@@ -327,23 +239,35 @@ TEST_F(Win32Form1Test, EnterAndEscRunNoCommand) {
     }
     return false;
   });
+  // Each command would show: 计算 empties Text2 and opens the prompt, 清除 empties Text2 and
+  // Label4, 关于 writes Label4 and opens its box, 退出 closes the window.
   for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1,
                        ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
     for (WORD key : {VK_RETURN, VK_ESCAPE}) {
+      SetText(ControlId::Text2, u"filled");
+      SetText(ControlId::Label4, u"filled");
       SetFocus(Control(id));
       PressKey(key);
-      ASSERT_TRUE(IsWindow(window->Handle())) << DesignOf(id).name << " closed the window on key " << key;
-      EXPECT_EQ(opened, u"") << DesignOf(id).name << " ran a command on key " << key;
+      const std::string what = std::string(DesignOf(id).name) + (key == VK_RETURN ? ", Enter" : ", Esc");
+      ASSERT_TRUE(IsWindow(window->Handle())) << what << " closed the window";
+      EXPECT_EQ(opened, u"") << what << " opened a dialog";
+      if (id == ControlId::Text2 && key == VK_RETURN) {
+        EXPECT_EQ(Text(ControlId::Text2).size(), 8u) << what << " starts a new line in Text2";
+        EXPECT_NE(Text(ControlId::Text2).find(u"\r\n"), std::u16string::npos) << what;
+      } else {
+        EXPECT_EQ(Text(ControlId::Text2), u"filled") << what;
+      }
+      EXPECT_EQ(Text(ControlId::Label4), u"filled") << what;
       opened.clear();
     }
   }
-  g_answers.clear();
-  EXPECT_EQ(Text(ControlId::Label4), u"");
+  Answers::Forget();
   EXPECT_EQ(ClipboardText(), u"held before");
 }
 
 TEST_F(Win32Form1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
-  SetWindowTextW(Control(ControlId::Text2), L"typed by hand");
+  SetClipboardText(u"another program's", /*alsoOtherFormat=*/true);
+  SetText(ControlId::Text2, u"typed by hand");
   std::u16string text2WhilePrompting = u"not seen", message, defaultAnswer;
   AnswerDialog(kPromptTitle, IDOK, [&](HWND prompt) {
     text2WhilePrompting = Text(ControlId::Text2);
@@ -357,6 +281,7 @@ TEST_F(Win32Form1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
   const std::u16string expected = std::u16string(kDefaultPrefix) + u"2121/sdcard1/";
   EXPECT_EQ(Text(ControlId::Text2), expected);
   EXPECT_EQ(ClipboardText(), expected);
+  EXPECT_FALSE(ClipboardHasOtherFormat()) << "the clipboard was emptied of every format first";
 }
 
 TEST_F(Win32Form1Test, StorageChoiceIsTheComboTextTypedOrPicked) {
@@ -378,26 +303,88 @@ TEST_F(Win32Form1Test, StorageChoiceIsTheComboTextTypedOrPicked) {
   EXPECT_EQ(computeWith(u"ftp://h:"), u"ftp://h:9999/");
 }
 
-TEST_F(Win32Form1Test, CancelShowsTheErrorBoxAndLeavesText2EmptyAndTheClipboardAlone) {
-  SetWindowTextW(Control(ControlId::Text2), L"ftp://10.0.0.1:2121/sdcard1/");
-  for (int closer : {IDCANCEL, IDOK}) {
+// The prompt refused in each way a user can: Cancel, its frame's close button, OK on an emptied
+// answer. Each shows the error box, whichever button closes it, and leaves Text2 empty and the
+// clipboard alone.
+TEST_F(Win32Form1Test, ARefusedPromptShowsTheErrorBoxAndLeavesText2EmptyAndTheClipboardAlone) {
+  struct Way {
+    const char* name;
+    std::function<void(HWND)> refuse;
+    int errorBoxCloser;
+  };
+  const Way ways[] = {
+      {"Cancel", [](HWND prompt) { SendMessageW(GetDlgItem(prompt, IDCANCEL), BM_CLICK, 0, 0); }, IDOK},
+      {"the frame", [](HWND prompt) { PostMessageW(prompt, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+      {"OK on an emptied answer",
+       [](HWND prompt) {
+         SetDlgItemTextW(prompt, IDC_PROMPT_ANSWER, L"");
+         SendMessageW(GetDlgItem(prompt, IDOK), BM_CLICK, 0, 0);
+       },
+       IDOK},
+  };
+  for (const Way& way : ways) {
+    SetText(ControlId::Text2, u"ftp://10.0.0.1:2121/sdcard1/");
     bool sawError = false;
     std::u16string errorText;
-    AnswerDialog(kPromptTitle, IDCANCEL, [&](HWND) {
-      AnswerDialog(kErrorTitle, closer, [&](HWND box) { errorText = WindowText(GetDlgItem(box, 0xFFFF)); },
-                   &sawError);
+    Answers::WhenReady([&] {
+      const HWND prompt = DialogTitled(kPromptTitle);
+      if (prompt == nullptr) return false;
+      AnswerDialog(kErrorTitle, way.errorBoxCloser,
+                   [&](HWND box) { errorText = WindowText(GetDlgItem(box, 0xFFFF)); }, &sawError);
+      way.refuse(prompt);
+      return true;
     });
     Click(ControlId::Command1);
-    EXPECT_TRUE(sawError);
-    EXPECT_EQ(errorText, kEmptyPrefixMessage);
-    EXPECT_EQ(Text(ControlId::Text2), u"");
-    EXPECT_EQ(ClipboardText(), u"held before");
+    EXPECT_TRUE(sawError) << way.name;
+    EXPECT_EQ(errorText, kEmptyPrefixMessage) << way.name;
+    EXPECT_EQ(Text(ControlId::Text2), u"") << way.name;
+    EXPECT_EQ(ClipboardText(), u"held before") << way.name;
   }
 }
 
-TEST_F(Win32Form1Test, TheBoxesAreOkCancelWithTheirIcons) {
-  EXPECT_EQ(MessageBoxStyle(MessageIcon::Error), 17u);
-  EXPECT_EQ(MessageBoxStyle(MessageIcon::Information), 65u);
+// What a message box shows, read from its window.
+struct BoxSeen {
+  bool ok = false, cancel = false, otherButton = false;
+  int defaultButton = 0;
+  HICON icon = nullptr;
+};
+
+BoxSeen SeeBox(HWND box) {
+  BoxSeen seen;
+  seen.ok = IsWindowVisible(GetDlgItem(box, IDOK)) != FALSE;
+  seen.cancel = IsWindowVisible(GetDlgItem(box, IDCANCEL)) != FALSE;
+  for (const int other : {IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDCLOSE, IDHELP, IDTRYAGAIN, IDCONTINUE}) {
+    seen.otherButton = seen.otherButton || GetDlgItem(box, other) != nullptr;
+  }
+  const LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
+  if (HIWORD(defaultId) == DC_HASDEFID) seen.defaultButton = LOWORD(defaultId);
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      seen.icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    }
+  }
+  return seen;
+}
+
+TEST_F(Win32Form1Test, TheBoxesShowOkAndCancelWithOkTheDefaultAndTheirIcon) {
+  BoxSeen error, about;
+  Answers::WhenReady([] {
+    const HWND prompt = DialogTitled(kPromptTitle);
+    if (prompt != nullptr) SendMessageW(GetDlgItem(prompt, IDCANCEL), BM_CLICK, 0, 0);
+    return prompt != nullptr;
+  });
+  AnswerDialog(kErrorTitle, IDOK, [&](HWND box) { error = SeeBox(box); });
+  Click(ControlId::Command1);
+  AnswerDialog(kAboutTitle, IDOK, [&](HWND box) { about = SeeBox(box); });
+  Click(ControlId::Command4);
+
+  for (const auto& [name, seen, icon] : {std::tuple{"the error box", error, IDI_ERROR},
+                                         std::tuple{"the About box", about, IDI_INFORMATION}}) {
+    EXPECT_TRUE(seen.ok && seen.cancel) << name << " shows OK and Cancel";
+    EXPECT_FALSE(seen.otherButton) << name << " shows no other button";
+    EXPECT_EQ(seen.defaultButton, IDOK) << name;
+    EXPECT_EQ(seen.icon, LoadIconW(nullptr, icon)) << name << " shows the system's icon";
+  }
 }
 
 TEST_F(Win32Form1Test, AboutShowsTheInstructionsBehindItsBoxAndKeepsThem) {
@@ -418,7 +405,8 @@ TEST_F(Win32Form1Test, ClearEmptiesTheOutputsButNotTheClipboard) {
   AnswerDialog(kAboutTitle, IDOK);
   Click(ControlId::Command4);
   const std::u16string address = ClipboardText();
-  ASSERT_NE(Text(ControlId::Text2), u"");
+  ASSERT_EQ(Text(ControlId::Text2), address);
+  ASSERT_EQ(Text(ControlId::Label4), kInstructions);
   Click(ControlId::Command2);
   EXPECT_EQ(Text(ControlId::Text2), u"");
   EXPECT_EQ(Text(ControlId::Label4), u"");
@@ -432,16 +420,18 @@ TEST_F(Win32Form1Test, ExitClosesTheWindowAndEndsTheLoop) {
   EXPECT_FALSE(Pump()) << "the loop receives WM_QUIT";
 }
 
-// Another program (clipboard_holder, beside this one) holding the clipboard open for a while.
+// Another program (clipboard_tool, beside this one) holding the clipboard open: from the start
+// until it is released, then `lingerMs` longer.
 class ClipboardHolder {
  public:
-  explicit ClipboardHolder(int milliseconds) : held_(CreateEventW(nullptr, TRUE, FALSE, kEventName)) {
+  explicit ClipboardHolder(int lingerMs)
+      : held_(CreateEventW(nullptr, TRUE, FALSE, kHeld)), release_(CreateEventW(nullptr, TRUE, FALSE, kRelease)) {
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder = path;
     folder.erase(folder.find_last_of(L"\\/") + 1);
-    std::wstring command = L"\"" + folder + ToWide(u"" TARNWICK_CLIPBOARD_HOLDER) + L"\" " +
-                           std::to_wstring(milliseconds) + L" " + kEventName;
+    std::wstring command = L"\"" + folder + ToWide(u"" TARNWICK_CLIPBOARD_TOOL) + L"\" hold " + kHeld + L" " +
+                           kRelease + L" " + std::to_wstring(lingerMs);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
@@ -449,40 +439,48 @@ class ClipboardHolder {
   ClipboardHolder(const ClipboardHolder&) = delete;
   ClipboardHolder& operator=(const ClipboardHolder&) = delete;
   ~ClipboardHolder() {
-    WaitForSingleObject(process_.hProcess, 10000);
+    Release();
+    AwaitEnd();
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
     CloseHandle(held_);
+    CloseHandle(release_);
   }
   // True once the other program has the clipboard open.
   bool AwaitHold() { return WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0; }
+  void Release() { SetEvent(release_); }
+  bool Ended() { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
   void AwaitEnd() { WaitForSingleObject(process_.hProcess, 10000); }
 
  private:
-  static constexpr const wchar_t* kEventName = L"TarnwickTestClipboardHeld";
+  static constexpr const wchar_t* kHeld = L"TarnwickTestClipboardHeld";
+  static constexpr const wchar_t* kRelease = L"TarnwickTestClipboardRelease";
   HANDLE held_;
+  HANDLE release_;
   PROCESS_INFORMATION process_{};
 };
 
 TEST_F(Win32Form1Test, WaitsOutAShortHoldOfTheClipboard) {
-  ClipboardHolder holder(200);
+  // The other program lets the clipboard go a tenth of a second after the prompt is answered, so
+  // that Compute meets the hold and waits it out.
+  ClipboardHolder holder(100);
   ASSERT_TRUE(holder.AwaitHold());
-  AnswerDialog(kPromptTitle, IDOK);
+  AnswerDialog(kPromptTitle, IDOK, [&holder](HWND) { holder.Release(); });
   Click(ControlId::Command1);
   holder.AwaitEnd();
   EXPECT_EQ(ClipboardText(), std::u16string(kDefaultPrefix) + u"2121/sdcard1/");
 }
 
-TEST_F(Win32Form1Test, StaysResponsiveThroughALongHoldOfTheClipboard) {
-  ClipboardHolder holder(3000);
+TEST_F(Win32Form1Test, GivesUpOnAClipboardHeldOnAndStaysResponsive) {
+  ClipboardHolder holder(0);  // holds until released
   ASSERT_TRUE(holder.AwaitHold());
   AnswerDialog(kPromptTitle, IDOK);
-  const DWORD start = GetTickCount();
   Click(ControlId::Command1);
-  EXPECT_LT(GetTickCount() - start, 2000u) << "Compute gives up on a held clipboard within moments";
+  ASSERT_FALSE(holder.Ended()) << "Compute returned while the other program still held the clipboard";
   EXPECT_EQ(Text(ControlId::Text2), std::u16string(kDefaultPrefix) + u"2121/sdcard1/") << "the address is in Text2";
   Click(ControlId::Command2);
   EXPECT_EQ(Text(ControlId::Text2), u"") << "the window still answers";
+  holder.Release();
   holder.AwaitEnd();
   EXPECT_EQ(ClipboardText(), u"held before") << "the clipboard was not taken";
 }
@@ -521,10 +519,19 @@ TEST_F(Win32Form1Test, AThousandRoundsKeepHandlesGdiObjectsAndMemoryFlat) {
               before.handles, after.handles, static_cast<unsigned long>(before.workingSetKiB),
               static_cast<unsigned long>(after.workingSetKiB));
   EXPECT_EQ(Text(ControlId::Label4), kInstructions);
-  EXPECT_LE(after.gdiObjects, before.gdiObjects);
-  EXPECT_LE(after.userObjects, before.userObjects);
-  EXPECT_LE(after.handles, before.handles + 8);
   EXPECT_LT(after.workingSetKiB, before.workingSetKiB + 1024);
+  // Wine counts no GDI or USER objects and no handles for a process: it answers 0 to each.
+  if (before.gdiObjects == 0 && after.gdiObjects == 0 && before.userObjects == 0 && after.userObjects == 0) {
+    std::printf("GDI and USER objects not checked: this system reports none\n");
+  } else {
+    EXPECT_LE(after.gdiObjects, before.gdiObjects);
+    EXPECT_LE(after.userObjects, before.userObjects);
+  }
+  if (before.handles == 0 && after.handles == 0) {
+    std::printf("handles not checked: this system reports none\n");
+  } else {
+    EXPECT_LE(after.handles, before.handles + 8);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,28 @@
 # A virtual X display and the windows on it, for scripts that show or drive Tarnwick without a
-# desktop. Sourced; the caller sets `work` to a scratch folder and kills the pids in `pids`.
+# desktop. Sourced.
+#
+#   open_session            a scratch folder in $work, and a trap that, when the script ends, runs
+#                           each command in $on_exit, ends the processes in $pids and the process
+#                           groups in $process_groups, and removes the folder
+#   start_virtual_display   Xvfb at 96 dpi on a free display; DISPLAY names it once it answers
 
 : "${TARNWICK_WAIT:=20}"  # seconds to wait for any one effect
+
+work="" pids=() process_groups=() on_exit=()
+
+open_session() {
+  work=$(mktemp -d)
+  trap close_session EXIT
+}
+
+close_session() {
+  local command group
+  for command in "${on_exit[@]}"; do eval "$command"; done
+  for group in "${process_groups[@]}"; do kill -- "-$group" 2>/dev/null; done
+  ((${#pids[@]} == 0)) || kill "${pids[@]}" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
 
 # Polls COMMAND until it succeeds or TARNWICK_WAIT seconds pass.
 wait_until() {
@@ -14,9 +35,12 @@ wait_until() {
 
 # Starts Xvfb at 96 dpi on a free display (TARNWICK_SCREEN sets its size, 1280x1024x24 by default)
 # and exports DISPLAY once it answers. -noreset: a server that resets when its last client leaves
-# refuses connections for a moment. Programs on it get a runtime folder of their own.
+# refuses connections for a moment. Programs on it get a runtime folder of their own, and Qt
+# programs the X11 platform whatever the caller's environment asks for (a user's or a CI's
+# QT_QPA_PLATFORM=offscreen, a Wayland session): what runs here must be a real X window.
 start_virtual_display() {
-  export XDG_RUNTIME_DIR=$work/runtime
+  export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   Xvfb -displayfd 3 -screen 0 "${TARNWICK_SCREEN:-1280x1024x24}" -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)

@@ -15,8 +15,14 @@ TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev libxdamage-dev xvfb xdotool xcli
 TARNWICK_SANITIZER_PACKAGES=(clang libclang-rt-dev)
 
 # What building and testing the Windows program needs: the mingw-w64 cross compilers, GoogleTest's
-# source to build for Windows, and 32-bit Wine (from the i386 architecture) to run it.
-TARNWICK_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine wine32:i386)
+# source to build for Windows, and Wine, 32-bit (from the i386 architecture) and 64-bit, to run
+# them. Wine recommends, rather than requires, the X11 extension libraries it talks to the X
+# server with; without the 32-bit ones, 32-bit Wine falls back to polling the X11 clipboard, and
+# its clipboard thread then stops answering now and then, which loses copies and stalls pastes.
+TARNWICK_WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine wine32:i386 wine64
+                           libxfixes3:i386 libxrender1:i386 libxi6:i386 libxrandr2:i386 libxcursor1:i386
+                           libxinerama1:i386 libxcomposite1:i386 libxxf86vm1:i386
+                           libxfixes3 libxrender1 libxi6 libxrandr2 libxcursor1 libxinerama1 libxcomposite1 libxxf86vm1)
 
 ensure_packages() {
   local missing=() package

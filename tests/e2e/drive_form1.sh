@@ -1,26 +1,42 @@
 #!/usr/bin/env bash
 # Uses Form1 from outside, as a person would: the built program in a real window on a virtual X
-# display (Xvfb at 96 dpi), mouse and keyboard from xdotool, the clipboard read by xclip, a
-# screenshot at each step. Prints one line per check and "N passed, N failed" at the end.
+# display (Xvfb at 96 dpi), mouse and keyboard from xdotool, the clipboard read by another
+# program, a screenshot at each step. Prints one line per check and "N passed, N failed" at the end.
 #
-#   drive_form1.sh --facts FORM1_FACTS --closer CLOSE_BY_FRAME --shots DIR
-#                  [--manager CLIPBOARD_MANAGER --owner SELECTION_OWNER] -- PROGRAM [ARG...]
+#   drive_form1.sh --facts FORM1_FACTS --closer CLOSE_BY_FRAME --shots DIR [--wine CLIPBOARD_TOOL]
+#                  [--manager CLIPBOARD_MANAGER --owner SELECTION_OWNER] [--groups "GROUP..."]
+#                  -- PROGRAM [ARG...]
 #
 # FORM1_FACTS prints the caption, the rectangles and the prompt's default answer (the design table
 # is the only place they are written); CLOSE_BY_FRAME sends a window what its frame's close
-# button sends. With --manager, the address must outlive the program through that clipboard
-# manager, and go with it when none runs; SELECTION_OWNER tells when the manager is up.
+# button sends. The checks come in groups (mouse, keyboard, pasted, manager; all by default), each
+# on a program started afresh. A wait that runs out ends its group, or its case in the table of
+# pasted texts: the check says what it saw, a screenshot of the screen is kept, the program is
+# ended, and the drive goes on with the next.
+#
+# --wine: PROGRAM runs under Wine (in the caller's WINEPREFIX), and the drive gives texts to it
+# and reads them from it through the Windows clipboard inside Wine, by CLIPBOARD_TOOL (a Windows
+# program, run there). Wine's bridge between the Windows and X11 clipboards loses a change now
+# and then when an X11 program takes the clipboard just before a Windows program writes to it,
+# which the drive would otherwise do at every step; it crosses that bridge only where a user
+# would, to read the address from a Linux program.
+#
+# With --manager (the manager group), the address must outlive the program through that
+# clipboard manager, and go with it when none runs; SELECTION_OWNER tells when the manager is up.
 set -uo pipefail
-source "$(dirname "$0")/../../scripts/lib/display.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/lib/display.sh"
 
-facts="" closer="" shots="" manager="" owner=""
+facts="" closer="" shots="" manager="" owner="" wine_tool="" groups=(mouse keyboard pasted manager)
 while [[ $# -gt 0 ]]; do
   case $1 in
-    --manager) manager=$2; shift 2 ;;
-    --owner) owner=$2; shift 2 ;;
     --facts) facts=$2; shift 2 ;;
     --closer) closer=$2; shift 2 ;;
     --shots) shots=$2; shift 2 ;;
+    --wine) wine_tool=$2; shift 2 ;;
+    --manager) manager=$2; shift 2 ;;
+    --owner) owner=$2; shift 2 ;;
+    --groups) read -ra groups <<<"$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "drive_form1.sh: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -28,31 +44,13 @@ done
 program=("$@")
 [[ -n $facts && -n $closer && -n $shots && ${#program[@]} -gt 0 ]] || { echo "drive_form1.sh: missing arguments" >&2; exit 2; }
 [[ -z $manager || -n $owner ]] || { echo "drive_form1.sh: --manager needs --owner" >&2; exit 2; }
-for tool in Xvfb xdotool xclip import convert xdpyinfo; do
+for tool in Xvfb xdotool xclip import convert xdpyinfo od; do
   command -v "$tool" >/dev/null || { echo "drive_form1.sh: $tool is not installed" >&2; exit 2; }
 done
+[[ -z $wine_tool ]] || source "$here/../../scripts/lib/wine.sh"
+rm -rf "$shots"
 mkdir -p "$shots"
-work=$(mktemp -d)
-
-passed=0 failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1 (${SECONDS}s)"; }
-fail() { failed=$((failed + 1)); echo "FAIL: $1 (${SECONDS}s)"; }
-check() {  # NAME EXPECTED ACTUAL
-  if [[ "$2" == "$3" ]]; then pass "$1"; else
-    fail "$1"
-    printf '    expected: %q\n    actual:   %q\n' "$2" "$3"
-  fi
-}
-
-pids=() process_groups=()
-cleanup() {
-  for group in "${process_groups[@]}"; do kill -- "-$group" 2>/dev/null; done
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+open_session
 start_virtual_display || { echo "the virtual display did not start" >&2; exit 1; }
 
 # The design, in pixels at 96 dpi.
@@ -66,7 +64,279 @@ while read -r kind rest; do
   esac
 done < <("$facts")
 
-# --- helpers over the display -----------------------------------------------------------------
+# --- reporting --------------------------------------------------------------------------------
+
+passed=0 failed=0
+# A text as the output shows it: quoted, and cut short when long.
+show() {
+  if ((${#1} > 100)); then printf '%q… (%d characters)' "${1:0:100}" "${#1}"; else printf '%q' "$1"; fi
+}
+pass() { passed=$((passed + 1)); echo "ok: $1 (${SECONDS}s)"; }
+# Fails NAME; any further arguments are lines saying what was seen. Keeps a screenshot.
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL: $1 (${SECONDS}s)"
+  shift
+  local line
+  for line in "$@"; do echo "    $line"; done
+  import -silent -window root "$shots/failure-$failed.png" 2>/dev/null && echo "    screenshot: $shots/failure-$failed.png"
+  echo "    windows: $(open_windows)"
+}
+check() {  # NAME EXPECTED ACTUAL
+  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1" "expected: $(show "$2")" "actual:   $(show "$3")"; return 1; fi
+}
+open_windows() {
+  local id list=""
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do list+="\"$(xdotool getwindowname "$id" 2>/dev/null)\" "; done
+  echo "${list:-none}"
+}
+
+# Saves a screenshot of Form1 and whatever dialog stands in front of it.
+shot() {
+  local x y w h
+  read -r x y w h <<<"${rect[Form1]}"
+  capture $((x - 120)) $((y - 80)) $((w + 240)) $((h + 200)) "$shots/$1.png"
+}
+
+# --- the clipboard ----------------------------------------------------------------------------
+# clip_get reads the clipboard into `clip` (not printed: command substitution would drop trailing
+# line breaks); clip_set has another program put a text on it and returns once it is there. Both
+# work on the program's own side: X11's for a Linux program, Windows' inside Wine for Tarnwick.exe.
+
+x11_clip_get() {
+  clip=$(timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; printf .)
+  clip=${clip%.}
+}
+x11_clip_is() { x11_clip_get; [[ $clip == "$1" ]]; }
+
+to_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+
+tool_in="" tool_out=""
+# Asks the Windows clipboard tool COMMAND; its one-line answer goes into `answer`.
+ask_tool() {
+  [[ -n $tool_in ]] && echo "$1" >&"$tool_in" && read -r -t "$TARNWICK_WAIT" -u "$tool_out" answer
+}
+
+clip_get() {
+  if [[ -z $wine_tool ]]; then x11_clip_get; return; fi
+  ask_tool get || return 1
+  case $answer in
+    -) clip="" ;;
+    busy) return 1 ;;
+    *) clip=$(printf '%b' "$(sed 's/../\\x&/g' <<<"$answer")"; printf .); clip=${clip%.} ;;
+  esac
+}
+clip_is() { clip_get && [[ $clip == "$1" ]]; }
+clip_is_not() { clip_get && [[ $clip != "$1" ]]; }
+
+clip_set() {
+  if [[ -z $wine_tool ]]; then
+    printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
+    pids+=($!)
+  else
+    ask_tool "set $(to_hex "$1")" || return 1
+  fi
+  wait_until clip_is "$1" || { fail "another program puts $(show "$1") on the clipboard" "the clipboard holds $(show "$clip")"; return 1; }
+}
+
+start_clipboard_tool() {
+  rm -f "$work/tool.in" "$work/tool.out"
+  mkfifo "$work/tool.in" "$work/tool.out"
+  wine "$wine_tool" serve <"$work/tool.in" >"$work/tool.out" 2>>"$work/tool.log" &
+  exec {tool_in}<>"$work/tool.in" {tool_out}<>"$work/tool.out"  # read-write: opening does not wait
+  ask_tool get || { fail "the Windows clipboard tool answers" "$(tail -5 "$work/tool.log")"; return 1; }
+}
+
+stop_clipboard_tool() {
+  [[ -n $tool_in ]] || return 0
+  exec {tool_in}>&- {tool_out}<&-
+  tool_in="" tool_out=""
+}
+
+# --- the program and its window ---------------------------------------------------------------
+
+program_pid=""
+start_program() {
+  "${program[@]}" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  if ! main=$(await_window "$caption"); then
+    fail "the window titled $caption appears" "$(tail -5 "$work/program.log")"
+    end_program
+    return 1
+  fi
+  focus "$main"
+  [[ -z $wine_tool ]] || start_clipboard_tool
+}
+
+# Ends the program, by force if it still runs.
+end_program() {
+  if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
+    if [[ -n $wine_tool ]]; then wineserver -k 2>/dev/null; else kill "$program_pid"; fi
+    wait "$program_pid" 2>/dev/null
+  fi
+  program_pid=""
+  stop_clipboard_tool
+}
+
+# Waits for the program to end by itself and checks how it ended.
+expect_exit() {
+  local deadline=$((SECONDS + TARNWICK_WAIT))
+  while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
+  if kill -0 "$program_pid" 2>/dev/null; then fail "$1: the program ended" "it still runs"; return 1; fi
+  wait "$program_pid"
+  check "$1: the program ended normally" 0 "$?"
+  program_pid=""
+  stop_clipboard_tool
+}
+
+# Waits for a window titled TITLE; its id goes into `found`. Fails NAME when none appears.
+expect_window() {  # TITLE NAME
+  found=$(await_window "$1") || { fail "$2" "no window titled $1 appeared in ${TARNWICK_WAIT}s"; return 1; }
+}
+expect_gone() {  # TITLE NAME
+  wait_until window_gone "$1" || { fail "$2" "the window titled $1 is still open"; return 1; }
+}
+# Waits until the clipboard holds TEXT; passes or fails NAME. DEADLINE (seconds) replaces the
+# usual wait.
+expect_clipboard() {  # NAME TEXT [DEADLINE]
+  local TARNWICK_WAIT=${3:-$TARNWICK_WAIT}
+  if wait_until clip_is "$2"; then pass "$1"; else fail "$1" "expected: $(show "$2")" "actual:   $(show "$clip")"; return 1; fi
+}
+
+# Clicks the middle of a control of Form1. (No --sync: it waits for a move that never comes when
+# the pointer is already there; the server handles the move before the click all the same.)
+click() {
+  local x y w h
+  read -r x y w h <<<"${rect[$1]}"
+  xdotool mousemove --window "$main" $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+focus() { xdotool windowfocus --sync "$1"; }
+keys() { xdotool key --clearmodifiers "$@"; }
+
+# Number of colours inside a control's rectangle on the screen: 1 means it shows nothing.
+colours_in() {
+  local fx fy fw fh x y w h
+  read -r fx fy fw fh <<<"${rect[Form1]}"
+  read -r x y w h <<<"${rect[$1]}"
+  import -silent -window root -crop "${w}x${h}+$((fx + x))+$((fy + y))" +repage -format %k info:
+}
+shows_nothing() { (($(colours_in "$1") == 1)); }
+shows_something() { (($(colours_in "$1") > 1)); }
+
+# --- texts in and out of the controls ---------------------------------------------------------
+
+# What the focused control holds, into `held`: select all and copy, over a fresh mark that no
+# control holds. Fails NAME when nothing replaces the mark: the control is empty, or the keys went
+# elsewhere.
+marks=0
+read_focused() {  # NAME
+  local mark=$'\x01'"mark$((marks += 1))"
+  clip_set "$mark" || return 1
+  keys ctrl+a ctrl+c
+  wait_until clip_is_not "$mark" || { fail "$1" "the focused control gave nothing to copy"; return 1; }
+  held=$clip
+}
+
+# Replaces what the focused control holds with TEXT, then reads back what it holds into `held`.
+# Latin text is typed; other text is pasted, since typing it would have xdotool remap keys on the
+# fly, which a Wine program does not reliably follow (a Qt program does: there it is typed too,
+# unless HOW is "paste"). Fails NAME when the text did not arrive.
+enter_text() {  # NAME TEXT [HOW]
+  keys ctrl+a BackSpace
+  if [[ ${3:-} == paste || ( -n $wine_tool && $2 == *[^[:ascii:]]* ) ]]; then
+    clip_set "$2" || return 1
+    keys ctrl+v
+  else
+    xdotool type --delay 40 --clearmodifiers -- "$2"
+  fi
+  read_focused "$1"
+}
+
+# enter_text, and the text must arrive exactly as entered.
+enter_exactly() {  # NAME TEXT
+  enter_text "$1" "$2" || return 1
+  [[ $held == "$2" ]] || { fail "$1" "entered: $(show "$2")" "held:    $(show "$held")"; return 1; }
+}
+
+# --- group: the mouse -------------------------------------------------------------------------
+
+group_mouse() {
+  start_program || return 1
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  check "the window's client area stands at its design place and size" "${rect[Form1]}" "$X $Y $WIDTH $HEIGHT"
+  check "Label4 is empty at start" 1 "$(colours_in Label4)"
+  shot start
+
+  clip_set "held by another program" || return 1
+  click Command1
+  expect_window 输入提示 "计算 opens the prompt" || return 1
+  shot prompt
+  focus "$found"
+  keys Return
+  expect_clipboard "the default answer gives the memory-card address on the clipboard" "${prefix}2121/sdcard1/" || return 1
+  if [[ -n $wine_tool ]]; then
+    wait_until x11_clip_is "${prefix}2121/sdcard1/"
+    check "Linux programs can paste the address too" "${prefix}2121/sdcard1/" "$clip"
+  fi
+  shot address
+
+  clip_set "kept through a refusal" || return 1
+  click Command1
+  expect_window 输入提示 "计算 opens the prompt again" || return 1
+  focus "$found"
+  keys Escape
+  expect_window 错误提示 "cancelling the prompt shows the error box" || return 1
+  shot error
+  focus "$found"
+  keys Return
+  expect_gone 错误提示 "Enter closes the error box" || return 1
+  clip_get
+  check "a refusal leaves the clipboard as it was" "kept through a refusal" "$clip"
+  # What Text2 holds, seen through the window: type a mark at its end and copy all of it.
+  click Text2
+  keys ctrl+End
+  xdotool type --clearmodifiers -- "|"
+  read_focused "Text2's text after a refusal" || return 1
+  check "a refusal leaves Text2 empty" "|" "$held"
+
+  click Command4
+  expect_window 关于 "关于 opens the About box" || return 1
+  shot about
+  check "the instructions show in Label4 while the About box is open" yes "$(shows_something Label4 && echo yes || echo no)"
+  focus "$found"
+  keys Escape
+  expect_gone 关于 "Esc closes the About box" || return 1
+  check "the instructions stay after the box closes" yes "$(shows_something Label4 && echo yes || echo no)"
+  shot instructions
+
+  clip_set "kept through Clear" || return 1
+  click Command2
+  wait_until shows_nothing Label4
+  check "清除 empties Label4" 1 "$(colours_in Label4)"
+  clip_get
+  check "清除 leaves the clipboard alone" "kept through Clear" "$clip"
+  click Text2
+  keys ctrl+End
+  xdotool type --clearmodifiers -- "|"
+  read_focused "Text2's text after 清除" || return 1
+  check "清除 empties Text2" "|" "$held"
+  shot cleared
+
+  click Command3
+  expect_exit "退出"
+}
+
+# --- group: the keyboard ----------------------------------------------------------------------
+
+# Closes the About box and gives the main window the keyboard again.
+close_about() {
+  expect_window 关于 "关于 opens the About box" || return 1
+  focus "$found"
+  keys Escape
+  expect_gone 关于 "Esc closes the About box" || return 1
+  focus "$main"
+}
 
 # Waits until a window with one of the TITLEs appears, and prints the first such title.
 first_window_of() {
@@ -80,198 +350,60 @@ first_window_of() {
   return 1
 }
 
-clipboard() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
-clipboard_is() { [[ "$(clipboard; printf .)" == "$1." ]]; }
-# Another program takes the clipboard and keeps serving TEXT until someone else takes it.
-clipboard_hold() { printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 & pids+=($!); wait_until clipboard_is "$1"; }
+group_keyboard() {
+  start_program || return 1
+  # The focus starts in Text1; Tab then walks Text2, 计算, 清除, 退出, Combo1, 关于, and back.
+  enter_exactly "8080 typed into Text1, where the focus starts, arrives" 8080 || return 1
+  keys Tab Tab Tab Tab Tab
+  enter_exactly "手机内存 entered into Combo1, five Tabs on, arrives" 手机内存 || return 1
+  keys Tab Tab Tab Tab space
+  expect_window 输入提示 "Space on 计算, four Tabs on, opens the prompt" || return 1
+  focus "$found"
+  enter_exactly "a prefix typed into the prompt arrives" "ftp://10.0.0.8:" || return 1
+  keys Return
+  expect_clipboard "typed port, entered storage and typed prefix compose the address" "ftp://10.0.0.8:8080/sdcard0/" || return 1
 
-# Clicks the middle of a control of Form1. (No --sync: it waits for a move that never comes when
-# the pointer is already there; the server handles the move before the click all the same.)
-click() {
-  local x y w h
-  read -r x y w h <<<"${rect[$1]}"
-  xdotool mousemove --window "$main" $((x + w / 2)) $((y + h / 2)) click 1
-}
-
-focus() { xdotool windowfocus --sync "$1"; }
-keys() { xdotool key --clearmodifiers "$@"; }
-type_text() { xdotool type --delay 40 --clearmodifiers -- "$1"; }
-
-# Saves a screenshot of Form1 and whatever dialog stands in front of it.
-shot() {
-  local x y w h
-  read -r x y w h <<<"${rect[Form1]}"
-  capture $((x - 120)) $((y - 80)) $((w + 240)) $((h + 200)) "$shots/$1.png"
-}
-
-# Number of colours inside a control's rectangle on the screen: 1 means it shows nothing.
-colours_in() {
-  local fx fy fw fh x y w h
-  read -r fx fy fw fh <<<"${rect[Form1]}"
-  read -r x y w h <<<"${rect[$1]}"
-  import -silent -window root -crop "${w}x${h}+$((fx + x))+$((fy + y))" +repage -format %k info:
-}
-
-start_program() {
-  "${program[@]}" >"$work/program.log" 2>&1 &
-  program_pid=$!
-  pids+=("$program_pid")
-  main=$(await_window "$caption") || { fail "the window titled $caption appears"; cat "$work/program.log"; exit 1; }
-  focus "$main"
-}
-
-# Waits for the program to end and checks how it ended.
-expect_exit() {
-  local deadline=$((SECONDS + TARNWICK_WAIT))
-  while kill -0 "$program_pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
-  if kill -0 "$program_pid" 2>/dev/null; then fail "$1: the program ended"; return; fi
-  wait "$program_pid"
-  check "$1: the program ended normally" 0 "$?"
-}
-
-# --- a first run: the mouse ---------------------------------------------------------------------
-
-start_program
-eval "$(xdotool getwindowgeometry --shell "$main")"
-check "the window's client area stands at its design place and size" "${rect[Form1]}" "$X $Y $WIDTH $HEIGHT"
-check "Label4 is empty at start" 1 "$(colours_in Label4)"
-shot start
-
-clipboard_hold "held by another program"
-click Command1
-prompt=$(await_window "输入提示") || fail "计算 opens the prompt"
-shot prompt
-focus "$prompt"
-keys Return
-wait_until clipboard_is "${prefix}2121/sdcard1/"
-check "the default answer gives the memory-card address on the clipboard" "${prefix}2121/sdcard1/" "$(clipboard)"
-shot address
-
-clipboard_hold "kept through a refusal"
-click Command1
-prompt=$(await_window "输入提示") && focus "$prompt" && keys Escape
-error=$(await_window "错误提示") || fail "cancelling the prompt shows the error box"
-shot error
-focus "$error"
-keys Return
-wait_until window_gone "错误提示"
-check "a refusal leaves the clipboard as it was" "kept through a refusal" "$(clipboard)"
-# What Text2 holds, seen through the window: type a mark at its end and copy all of it.
-click Text2
-keys ctrl+End
-type_text "|"
-keys ctrl+a ctrl+c
-wait_until clipboard_is "|"
-check "a refusal leaves Text2 empty" "|" "$(clipboard)"
-
-click Command4
-about=$(await_window "关于") || fail "关于 opens the About box"
-shot about
-check "the instructions show in Label4 while the About box is open" yes "$( (($(colours_in Label4) > 1)) && echo yes || echo no)"
-focus "$about"
-keys Escape
-wait_until window_gone "关于"
-check "the instructions stay after the box closes" yes "$( (($(colours_in Label4) > 1)) && echo yes || echo no)"
-shot instructions
-
-clipboard_hold "kept through Clear"
-click Command2
-wait_until eval '(( $(colours_in Label4) == 1 ))'
-check "清除 empties Label4" 1 "$(colours_in Label4)"
-check "清除 leaves the clipboard alone" "kept through Clear" "$(clipboard)"
-shot cleared
-
-click Command3
-expect_exit "退出"
-
-# --- a second run: the keyboard -----------------------------------------------------------------
-
-start_program
-# The focus starts in Text1; Tab then walks Text2, 计算, 清除, 退出, Combo1, 关于, and back.
-keys ctrl+a
-type_text "8080"
-keys Tab Tab Tab Tab Tab
-keys ctrl+a
-type_text "手机内存"
-keys Tab Tab Tab Tab space
-prompt=$(await_window "输入提示") || fail "Space on 计算, reached by Tab, opens the prompt"
-focus "$prompt"
-keys ctrl+a
-type_text "ftp://10.0.0.8:"
-keys Return
-wait_until clipboard_is "ftp://10.0.0.8:8080/sdcard0/"
-check "typed port, typed storage and typed prefix compose the address" "ftp://10.0.0.8:8080/sdcard0/" "$(clipboard)"
-
-# Enter and Esc on a focused button run nothing: after each, the next window to appear is the
-# About box that a click on 关于 opens. Clicking 关于 also puts the focus there, three Tabs from 计算.
-close_about() {
-  local about
-  about=$(await_window "关于") && focus "$about" && keys Escape
-  wait_until window_gone "关于"
-  focus "$main"
-}
-for key in Return KP_Enter Escape; do
-  click Command4
-  close_about
-  keys Tab Tab Tab
-  keys "$key"
-  click Command4
-  check "$key on 计算 runs no command" "关于" "$(first_window_of "输入提示" "错误提示" "关于")"
-  close_about
-done
-
-# What is typed into Combo1 stays as typed: nothing completes "内" to an entry.
-click Combo1
-keys ctrl+a
-type_text "内"
-click Command1
-prompt=$(await_window "输入提示") && focus "$prompt" && keys Return
-wait_until clipboard_is "${prefix}8080/"
-check "\"内\" typed into Combo1 is not completed" "${prefix}8080/" "$(clipboard)"
-
-# A storage text that differs from an entry by a trailing space is "other".
-click Combo1
-keys ctrl+a
-type_text "内存卡 "
-click Command1
-prompt=$(await_window "输入提示") && focus "$prompt" && keys Return
-wait_until clipboard_is "${prefix}8080/"
-check "\"内存卡 \" with a trailing space gives the root path" "${prefix}8080/" "$(clipboard)"
-shot typed
-
-"$closer" "$main"
-expect_exit "closing by the frame"
-
-# --- a third run: whatever is pasted ----------------------------------------------------------
-# Each case pastes a prefix into the prompt, a port into Text1 and a storage text into Combo1.
-# The clipboard must then hold, exactly, what the address rule composes from what the controls
-# hold. Where a control changes what was pasted into it, that is noted, not failed.
-
-# What the focused control holds, into `held`: select all and copy, over a fresh mark that no
-# control holds. (Not printed: command substitution would drop trailing line breaks.)
-mark_prefix=$'\x01mark'
-copy_focused() {
-  local mark="$mark_prefix$RANDOM"
-  clipboard_hold "$mark"
-  keys ctrl+a ctrl+c
-  wait_until eval '! clipboard_is "$mark"'
-  held=$(clipboard; printf .)
-  held=${held%.}
-}
-
-# Pastes TEXT into the focused control and reads back, into `held`, what the control made of it.
-# A program may still see an earlier clipboard for a moment (Wine takes it over from X11 in the
-# background); a paste of an old mark is tried again.
-paste_focused() {
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    clipboard_hold "$1"
-    keys ctrl+a ctrl+v
-    copy_focused
-    [[ $held == "$mark_prefix"* ]] || return 0
-    sleep 0.2
+  # Enter and Esc on a focused button run nothing: after each, the next window to appear is the
+  # About box that a click on 关于 opens. Clicking 关于 also puts the focus there, three Tabs from 计算.
+  local key
+  for key in Return KP_Enter Escape; do
+    click Command4
+    close_about || return 1
+    keys Tab Tab Tab
+    keys "$key"
+    click Command4
+    check "$key on 计算 runs no command" 关于 "$(first_window_of 输入提示 错误提示 关于)" || return 1
+    close_about || return 1
   done
+
+  # What is entered into Combo1 stays as entered: nothing completes "内" to an entry.
+  click Combo1
+  enter_exactly "内 entered into Combo1 arrives" 内 || return 1
+  click Command1
+  expect_window 输入提示 "计算 opens the prompt" || return 1
+  focus "$found"
+  keys Return
+  expect_clipboard "\"内\" entered into Combo1 is not completed" "${prefix}8080/" || return 1
+
+  # A storage text that differs from an entry by a trailing space is "other".
+  click Combo1
+  enter_exactly "\"内存卡 \" entered into Combo1 arrives" "内存卡 " || return 1
+  click Command1
+  expect_window 输入提示 "计算 opens the prompt" || return 1
+  focus "$found"
+  keys Return
+  expect_clipboard "\"内存卡 \" with a trailing space gives the root path" "${prefix}8080/" || return 1
+  shot typed
+
+  "$closer" "$main"
+  expect_exit "closing by the frame"
 }
+
+# --- group: whatever is pasted ----------------------------------------------------------------
+# Each case pastes a port into Text1, a storage text into Combo1 and a prefix into the prompt.
+# The clipboard must then hold, exactly, what the address rule composes from what the controls
+# hold. Where a control changes what was pasted into it, that is noted, not failed; a case whose
+# paste did not arrive fails, and the program starts afresh for the next case.
 
 storage_path() {
   case $1 in
@@ -282,59 +414,68 @@ storage_path() {
 }
 
 note_if_changed() {  # WHAT PASTED HELD
-  [[ "$2" == "$3" ]] || printf '    note: %s changed what was pasted: %q became %q\n' "$1" "$2" "$3"
+  [[ "$2" == "$3" ]] || echo "    note: $1 changed what was pasted: $(show "$2") became $(show "$3")"
 }
 
-long_prefix="ftp://$(printf 'a%.0s' $(seq 20000)):"
-long_port=$(printf '9%.0s' $(seq 10000))
-cases=(
-  # name | prefix | port | storage
-  "a 20,000-character prefix" "$long_prefix" "2121" "内存卡"
-  "a 10,000-character port" "ftp://192.168.1.5:" "$long_port" "手机内存"
-  "emoji, CJK Extension B and combining marks" $'ftp://\U0001F4F1\U00020000e\u0301:' $'2121\U00020001' $'内存卡\u0301'
-  "right-to-left marks" $'ftp://\u200f192.168.1.5\u200e:' $'\u202e2121' $'\u200f手机内存'
-  "control characters" $'ftp://a\x01b\x7f\tc:' $'21\x0721' $'其\x1b它'
-  "a prefix of spaces only" "   " "2121" "内存卡"
-  "several lines" $'ftp://10.0.0.1:\nsecond line' $'21\n21' $'内存卡\n'
-)
-
-start_program
-for ((i = 0; i < ${#cases[@]}; i += 4)); do
-  name=${cases[i]} prefix_in=${cases[i + 1]} port_in=${cases[i + 2]} choice_in=${cases[i + 3]}
+run_case() {  # NAME PREFIX PORT CHOICE
+  local name=$1 port_held choice_held prefix_held expected
   focus "$main"
   click Text1
-  paste_focused "$port_in"
+  enter_text "$name: the port pasted into Text1 arrives" "$3" paste || return 1
   port_held=$held
   click Combo1
-  paste_focused "$choice_in"
+  enter_text "$name: the storage pasted into Combo1 arrives" "$4" paste || return 1
   choice_held=$held
   click Command1
-  prompt=$(await_window "输入提示") || { fail "$name: the prompt opens"; continue; }
-  focus "$prompt"
-  paste_focused "$prefix_in"
+  expect_window 输入提示 "$name: the prompt opens" || return 1
+  focus "$found"
+  enter_text "$name: the prefix pasted into the prompt arrives" "$2" paste || return 1
   prefix_held=$held
   keys Return
-  wait_until window_gone "输入提示"
+  expect_gone 输入提示 "$name: Enter closes the prompt" || return 1
   expected="$prefix_held$port_held$(storage_path "$choice_held")"
-  wait_until clipboard_is "$expected"
-  got=$(clipboard; printf .)
-  if [[ "${got%.}" == "$expected" ]]; then pass "$name: the clipboard holds exactly the composed address"; else
-    fail "$name: the clipboard holds exactly the composed address"
-    printf '    expected %q\n    got      %q\n' "$expected" "${got%.}"
-  fi
-  note_if_changed "Text1" "$port_in" "$port_held"
-  note_if_changed "Combo1" "$choice_in" "$choice_held"
-  note_if_changed "the prompt" "$prefix_in" "$prefix_held"
-done
-shot pasted
-check "the program is still there after every case" yes "$(kill -0 "$program_pid" 2>/dev/null && echo yes || echo no)"
-click Command3
-expect_exit "退出 after the pasted cases"
+  # Wine's multi-line edit lays out a long unbroken line in time that grows with the square of
+  # its length (a 10,000-digit line takes about 14 s here), so a long address is given longer.
+  expect_clipboard "$name: the clipboard holds exactly the composed address" "$expected" \
+    $((TARNWICK_WAIT + ${#expected} / 100)) || return 1
+  note_if_changed "Text1" "$3" "$port_held"
+  note_if_changed "Combo1" "$4" "$choice_held"
+  note_if_changed "the prompt" "$2" "$prefix_held"
+}
 
-# --- the address outlives the program ---------------------------------------------------------
+group_pasted() {
+  local long_prefix long_port
+  long_prefix="ftp://$(printf 'a%.0s' $(seq 20000)):"
+  long_port=$(printf '9%.0s' $(seq 10000))
+  local cases=(
+    # name | prefix | port | storage
+    "a 20,000-character prefix" "$long_prefix" "2121" "内存卡"
+    "a 10,000-character port" "ftp://192.168.1.5:" "$long_port" "手机内存"
+    "emoji, CJK Extension B and combining marks" $'ftp://\U0001F4F1\U00020000e\u0301:' $'2121\U00020001' $'内存卡\u0301'
+    "right-to-left marks" $'ftp://\u200f192.168.1.5\u200e:' $'\u202e2121' $'\u200f手机内存'
+    "control characters" $'ftp://a\x01b\x7f\tc:' $'21\x0721' $'其\x1b它'
+    "a prefix of spaces only" "   " "2121" "内存卡"
+    "several lines" $'ftp://10.0.0.1:\nsecond line' $'21\n21' $'内存卡\n'
+  )
+  start_program || return 1
+  local i
+  for ((i = 0; i < ${#cases[@]}; i += 4)); do
+    if ! run_case "${cases[@]:i:4}"; then
+      end_program
+      start_program || return 1
+    fi
+  done
+  shot pasted
+  check "the program is still there after every case" yes "$(kill -0 "$program_pid" 2>/dev/null && echo yes || echo no)"
+  click Command3
+  expect_exit "退出 after the pasted cases"
+}
+
+# --- group: the address outlives the program --------------------------------------------------
 # On X11 the owner of the clipboard serves it, so when the program ends (for Tarnwick.exe, when
 # Wine ends with it) the address stays only if a clipboard manager takes it over; Qt offers it to
-# one when it exits normally, which both ways out of the program are.
+# one when it exits normally, which both ways out of the program are. These checks read the X11
+# clipboard, where the address is left.
 
 # A clipboard manager with a session bus and folders of its own, in a process group of its own.
 start_manager() {
@@ -344,7 +485,7 @@ start_manager() {
   manager_group=$!
   process_groups+=("$manager_group")
   wait_until eval '[[ "$("$owner" CLIPBOARD_MANAGER)" != 0x0 ]]' ||
-    { fail "the clipboard manager ($manager) starts"; cat "$work/manager.log"; return 1; }
+    { fail "the clipboard manager ($manager) starts" "$(tail -5 "$work/manager.log")"; return 1; }
 }
 stop_manager() {
   kill -- "-$manager_group" 2>/dev/null
@@ -352,33 +493,47 @@ stop_manager() {
 }
 
 # Computes the address for PREFIX (port and storage as they start), then ends the program by WAY.
+# Before that, another program puts an older text on the clipboard: what a manager that missed
+# the address would bring back.
 compute_and_exit() {  # PREFIX WAY
-  start_program
+  start_program || return 1
+  clip_set "an older text, $2" || return 1
   click Command1
-  prompt=$(await_window "输入提示") && focus "$prompt" && keys ctrl+a && type_text "$1" && keys Return
-  wait_until clipboard_is "${1}2121/sdcard1/"
-  check "the address is on the clipboard before $2" "${1}2121/sdcard1/" "$(clipboard)"
+  expect_window 输入提示 "计算 opens the prompt" || return 1
+  focus "$found"
+  enter_exactly "a prefix typed into the prompt arrives" "$1" || return 1
+  keys Return
+  wait_until x11_clip_is "${1}2121/sdcard1/"
+  check "the address is on the clipboard before $2" "${1}2121/sdcard1/" "$clip"
   local started=$SECONDS
   if [[ $2 == 退出 ]]; then click Command3; else "$closer" "$main"; fi
-  expect_exit "$2, with the address on the clipboard"
+  expect_exit "$2, with the address on the clipboard" || return 1
   echo "    note: the program took about $((SECONDS - started)) s to end"
 }
 
-if [[ -n $manager ]] && start_manager; then
-  n=1
+group_manager() {
+  [[ -n $manager ]] || { echo "(no clipboard manager given: the manager group is skipped)"; return 0; }
+  start_manager || return 1
+  local n=1 way
   for way in 退出 "closing by the frame"; do
-    clipboard_hold "an older text, $way"  # what the manager would bring back had it missed the address
-    compute_and_exit "ftp://10.0.7.$n:" "$way"
-    wait_until clipboard_is "ftp://10.0.7.${n}:2121/sdcard1/"
-    check "the address outlives the program ended by $way" "ftp://10.0.7.${n}:2121/sdcard1/" "$(clipboard)"
+    compute_and_exit "ftp://10.0.7.$n:" "$way" || return 1
+    wait_until x11_clip_is "ftp://10.0.7.${n}:2121/sdcard1/"
+    check "the address outlives the program ended by $way" "ftp://10.0.7.${n}:2121/sdcard1/" "$clip"
     n=$((n + 1))
   done
   # The other side of the same fact: with no manager, nobody is left to serve the address.
   stop_manager
-  compute_and_exit "ftp://10.0.7.9:" 退出
-  wait_until clipboard_is ""
-  check "with no clipboard manager the address goes with the program" "" "$(clipboard)"
-fi
+  compute_and_exit "ftp://10.0.7.9:" 退出 || return 1
+  wait_until x11_clip_is ""
+  check "with no clipboard manager the address goes with the program" "" "$clip"
+}
 
+# --- the run ----------------------------------------------------------------------------------
+
+for group in "${groups[@]}"; do
+  echo "--- $group"
+  group_"$group" || echo "    (the $group group stopped at that failure)"
+  end_program
+done
 echo "$passed passed, $failed failed"
-((failed == 0))
+((failed == 0 && passed > 0))
