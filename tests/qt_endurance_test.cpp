@@ -8,12 +8,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "form1_window.h"
+#include "qt_test_support.h"
 
 namespace tarnwick {
 namespace {
@@ -48,19 +48,14 @@ TEST(QtEndurance, AThousandRoundsKeepMemoryFlat) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
   // Every dialog that opens is answered with OK as soon as it shows.
-  int answered = 0;
-  QTimer answerer;
-  QObject::connect(&answerer, &QTimer::timeout, [&answered] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr || !dialog->isVisible()) return;
+  ModalAnswers answers;
+  answers.Always([](QWidget* dialog) {
     if (auto* prompt = qobject_cast<QInputDialog*>(dialog)) {
       prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
       box->button(QMessageBox::Ok)->click();
     }
-    ++answered;
   });
-  answerer.start(1);
 
   const auto button = [&window](ControlId id) { return static_cast<QPushButton*>(window.Control(id)); };
   const auto round = [&] {
@@ -76,7 +71,7 @@ TEST(QtEndurance, AThousandRoundsKeepMemoryFlat) {
   QCoreApplication::processEvents();
   const long atEnd = ResidentKiB();
 
-  EXPECT_EQ(answered, 2 * kRounds) << "each round answers the prompt and the About box";
+  EXPECT_EQ(answers.Answered(), 2 * kRounds) << "each round answers the prompt and the About box";
   std::printf("resident memory after %d rounds: %ld KiB; after %d: %ld KiB (%+ld KiB)\n", kWarmUp, afterWarmUp,
               kRounds, atEnd, atEnd - afterWarmUp);
   if (!kAddressSanitizer) {

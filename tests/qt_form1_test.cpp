@@ -6,17 +6,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QMimeData>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -24,38 +26,10 @@
 #include "commands.h"
 #include "design_pixels.h"
 #include "form1_window.h"
+#include "qt_test_support.h"
 
 namespace tarnwick {
 namespace {
-
-QString Q(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
-
-// Calls `answer` with the next modal dialog of type T once it is open, from inside its own event
-// loop. The returned flag turns true when that happened.
-template <typename T>
-std::shared_ptr<bool> WhenModalOpens(std::function<void(T*)> answer) {
-  auto answered = std::make_shared<bool>(false);
-  auto* timer = new QTimer;
-  auto deadline = std::make_shared<QDeadlineTimer>(5000);
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      *answered = true;
-      answer(dialog);
-    } else if (deadline->hasExpired()) {
-      timer->stop();
-      timer->deleteLater();
-    }
-  });
-  timer->start(10);
-  return answered;
-}
-
-// Types text as key presses carrying that text, whatever its script.
-void TypeText(QWidget* widget, const QString& text) {
-  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 QAbstractButton* DialogButton(QInputDialog* dialog, QDialogButtonBox::StandardButton which) {
   return dialog->findChild<QDialogButtonBox*>()->button(which);
@@ -84,7 +58,7 @@ class QtForm1Test : public testing::Test {
   };
   PromptSeen ComputeWith(const QString* answer) {
     PromptSeen seen;
-    auto answered = WhenModalOpens<QInputDialog>([&](QInputDialog* dialog) {
+    answers.Next<QInputDialog>([&](QInputDialog* dialog) {
       seen = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
       if (answer != nullptr) {
         dialog->findChild<QLineEdit*>()->setText(*answer);
@@ -94,13 +68,13 @@ class QtForm1Test : public testing::Test {
       }
     });
     Click(ControlId::Command1);
-    EXPECT_TRUE(*answered) << "the prompt did not open";
     return seen;
   }
 
   QString Text2() { return Widget<QPlainTextEdit>(ControlId::Text2)->toPlainText(); }
   QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 
+  ModalAnswers answers;
   std::unique_ptr<Form1Window> window;
 };
 
@@ -176,35 +150,50 @@ TEST_F(QtForm1Test, StartsWithTheFocusInText1AndTabFollowsTheTabIndexes) {
 TEST_F(QtForm1Test, EnterAndEscRunNoCommand) {
   // Any dialog a key opens is noted and closed, so a wrong binding fails rather than hangs.
   QStringList opened;
-  QTimer watchdog;
-  QObject::connect(&watchdog, &QTimer::timeout, [&opened] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      opened << dialog->windowTitle();
-      dialog->close();
-    }
+  answers.Always([&opened](QWidget* dialog) {
+    opened << dialog->windowTitle();
+    dialog->close();
   });
-  watchdog.start(5);
+  // Each command would show: 计算 empties Text2 and opens the prompt, 清除 empties Text2 and
+  // Label4, 关于 writes Label4 and opens its box, 退出 closes the window.
+  auto* text2 = Widget<QPlainTextEdit>(ControlId::Text2);
+  auto* label4 = Widget<QLabel>(ControlId::Label4);
   for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1,
                        ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
     QWidget* target = window->Control(id)->focusProxy() ? window->Control(id)->focusProxy() : window->Control(id);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      text2->setPlainText("filled");
+      label4->setText("filled");
       target->setFocus();
       QTest::keyClick(target, key);
-      QTest::qWait(20);
-      EXPECT_TRUE(opened.isEmpty()) << DesignOf(id).name << " ran a command on key " << key;
+      QCoreApplication::sendPostedEvents();
+      const std::string what = std::string(DesignOf(id).name) + ", key " + QKeySequence(key).toString().toStdString();
+      EXPECT_TRUE(opened.isEmpty()) << what << " opened " << opened.join(", ").toStdString();
+      EXPECT_TRUE(window->isVisible()) << what;
+      if (id == ControlId::Text2 && key != Qt::Key_Escape) {
+        EXPECT_EQ(Text2(), "\nfilled") << what << " starts a new line in Text2";
+      } else {
+        EXPECT_EQ(Text2(), "filled") << what;
+      }
+      EXPECT_EQ(label4->text(), "filled") << what;
       opened.clear();
     }
   }
-  EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(Widget<QLabel>(ControlId::Label4)->text(), "");
   EXPECT_EQ(Clipboard(), "held before");
   EXPECT_EQ(Widget<QComboBox>(ControlId::Combo1)->count(), 3) << "Enter adds nothing to the list";
 }
 
 TEST_F(QtForm1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
+  // Another program's text beside data of another kind: Compute leaves only its address.
+  auto* other = new QMimeData;
+  other->setText("another program's");
+  other->setHtml("<b>another program's</b>");
+  other->setData("application/x-tarnwick-test", "other");
+  QGuiApplication::clipboard()->setMimeData(other);
+
   Widget<QPlainTextEdit>(ControlId::Text2)->setPlainText("typed by hand");
   QString text2WhilePrompting = "not seen";
-  auto answered = WhenModalOpens<QInputDialog>([&](QInputDialog* dialog) {
+  answers.Next<QInputDialog>([&](QInputDialog* dialog) {
     text2WhilePrompting = Text2();
     EXPECT_EQ(dialog->windowTitle(), Q(kPromptTitle));
     EXPECT_EQ(dialog->labelText(), Q(kPromptMessage));
@@ -212,11 +201,13 @@ TEST_F(QtForm1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
     QTest::mouseClick(DialogButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
   });
   Click(ControlId::Command1);
-  ASSERT_TRUE(*answered);
   EXPECT_EQ(text2WhilePrompting, "");
   const QString expected = Q(kDefaultPrefix) + "2121/sdcard1/";
   EXPECT_EQ(Text2(), expected);
   EXPECT_EQ(Clipboard(), expected);
+  const QMimeData* now = QGuiApplication::clipboard()->mimeData();
+  EXPECT_FALSE(now->hasHtml()) << "the clipboard was emptied of every format first";
+  EXPECT_FALSE(now->hasFormat("application/x-tarnwick-test")) << "the clipboard was emptied of every format first";
 }
 
 TEST_F(QtForm1Test, StorageChoiceIsTheComboTextTypedOrPicked) {
@@ -247,35 +238,47 @@ TEST_F(QtForm1Test, StorageChoiceIsTheComboTextTypedOrPicked) {
   EXPECT_EQ(Clipboard(), "ftp://10.1.2.3:9999/sdcard0/");
 }
 
-TEST_F(QtForm1Test, CancelShowsTheErrorBoxAndLeavesText2EmptyAndTheClipboardAlone) {
-  const QString prefix = "ftp://10.1.2.3:";
-  ComputeWith(&prefix);
-  QGuiApplication::clipboard()->setText("someone else's");
-
-  for (bool cancel : {true, false}) {
+// The prompt refused in each way a user can: Cancel, its frame's close button, OK on an emptied
+// answer. Each shows the error box, whichever button closes it, and leaves Text2 empty and the
+// clipboard alone.
+TEST_F(QtForm1Test, ARefusedPromptShowsTheErrorBoxAndLeavesText2EmptyAndTheClipboardAlone) {
+  struct Way {
+    const char* name;
+    std::function<void(QInputDialog*)> refuse;
+    QMessageBox::StandardButton errorBoxCloser;
+  };
+  const Way ways[] = {
+      {"Cancel", [](QInputDialog* prompt) { QTest::mouseClick(DialogButton(prompt, QDialogButtonBox::Cancel), Qt::LeftButton); },
+       QMessageBox::Ok},
+      {"the frame", [](QInputDialog* prompt) { prompt->close(); }, QMessageBox::Cancel},
+      {"OK on an emptied answer",
+       [](QInputDialog* prompt) {
+         prompt->findChild<QLineEdit*>()->clear();
+         QTest::mouseClick(DialogButton(prompt, QDialogButtonBox::Ok), Qt::LeftButton);
+       },
+       QMessageBox::Ok},
+  };
+  for (const Way& way : ways) {
+    Widget<QPlainTextEdit>(ControlId::Text2)->setPlainText("ftp://10.0.0.1:2121/sdcard1/");
+    QGuiApplication::clipboard()->setText("someone else's");
     bool sawError = false;
-    WhenModalOpens<QInputDialog>([&](QInputDialog* dialog) {
-      WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+    answers.Next<QInputDialog>([&](QInputDialog* prompt) {
+      answers.Next<QMessageBox>([&](QMessageBox* box) {
         sawError = true;
         EXPECT_EQ(box->windowTitle(), Q(kErrorTitle));
         EXPECT_EQ(box->text(), Q(kEmptyPrefixMessage));
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));
-        QTest::mouseClick(box->button(cancel ? QMessageBox::Cancel : QMessageBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(box->button(way.errorBoxCloser), Qt::LeftButton);
       });
-      if (cancel) {
-        dialog->close();  // as by its frame
-      } else {
-        dialog->findChild<QLineEdit*>()->clear();
-        QTest::mouseClick(DialogButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
-      }
+      way.refuse(prompt);
     });
     Click(ControlId::Command1);
-    EXPECT_TRUE(sawError);
-    EXPECT_EQ(Text2(), "");
-    EXPECT_EQ(Clipboard(), "someone else's");
-    EXPECT_EQ(Widget<QLineEdit>(ControlId::Text1)->text(), "2121");
+    EXPECT_TRUE(sawError) << way.name;
+    EXPECT_EQ(Text2(), "") << way.name;
+    EXPECT_EQ(Clipboard(), "someone else's") << way.name;
+    EXPECT_EQ(Widget<QLineEdit>(ControlId::Text1)->text(), "2121") << way.name;
   }
 }
 
@@ -295,7 +298,7 @@ TEST_F(QtForm1Test, AboutShowsTheInstructionsBehindItsBoxAndKeepsThem) {
   auto* label4 = Widget<QLabel>(ControlId::Label4);
   for (QMessageBox::StandardButton closer : {QMessageBox::Ok, QMessageBox::Cancel}) {
     QString labelWhileOpen;
-    auto answered = WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+    answers.Next<QMessageBox>([&](QMessageBox* box) {
       labelWhileOpen = label4->text();
       EXPECT_EQ(box->windowTitle(), Q(kAboutTitle));
       EXPECT_EQ(box->icon(), QMessageBox::Information);
@@ -305,7 +308,6 @@ TEST_F(QtForm1Test, AboutShowsTheInstructionsBehindItsBoxAndKeepsThem) {
       QTest::mouseClick(box->button(closer), Qt::LeftButton);
     });
     Click(ControlId::Command4);
-    ASSERT_TRUE(*answered);
     EXPECT_EQ(labelWhileOpen, Q(kInstructions));
     EXPECT_EQ(label4->text(), Q(kInstructions));
   }
@@ -318,9 +320,10 @@ TEST_F(QtForm1Test, AboutShowsTheInstructionsBehindItsBoxAndKeepsThem) {
 TEST_F(QtForm1Test, ClearEmptiesTheOutputsButNotTheClipboard) {
   const QString prefix = "ftp://10.1.2.3:";
   ComputeWith(&prefix);
-  WhenModalOpens<QMessageBox>([](QMessageBox* box) { box->accept(); });
+  answers.Next<QMessageBox>([](QMessageBox* box) { box->accept(); });
   Click(ControlId::Command4);
-  ASSERT_NE(Text2(), "");
+  ASSERT_EQ(Text2(), "ftp://10.1.2.3:2121/sdcard1/");
+  ASSERT_EQ(Widget<QLabel>(ControlId::Label4)->text(), Q(kInstructions));
   Click(ControlId::Command2);
   EXPECT_EQ(Text2(), "");
   EXPECT_EQ(Widget<QLabel>(ControlId::Label4)->text(), "");
@@ -331,17 +334,22 @@ TEST_F(QtForm1Test, ClearEmptiesTheOutputsButNotTheClipboard) {
 TEST_F(QtForm1Test, ResizingAndMaximisingMoveNoControl) {
   std::vector<QRect> before;
   for (const ControlDesign& design : Form1Design().controls) before.push_back(window->Control(design.id)->geometry());
-  for (const QSize size : {QSize(800, 600), QSize(120, 90)}) {
-    window->resize(size);
-    QTest::qWait(10);
+  const auto expectNoControlMoved = [&](const std::string& after) {
     std::size_t i = 0;
     for (const ControlDesign& design : Form1Design().controls) {
-      EXPECT_EQ(window->Control(design.id)->geometry(), before[i++]) << design.name;
+      EXPECT_EQ(window->Control(design.id)->geometry(), before[i++]) << design.name << " after " << after;
     }
+  };
+  for (const QSize size : {QSize(700, 500), QSize(120, 90)}) {
+    window->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == size; })) << "the window was not resized";
+    expectNoControlMoved(std::to_string(size.width()) + " × " + std::to_string(size.height()));
   }
   window->showMaximized();
-  QTest::qWait(10);
-  EXPECT_EQ(window->Control(ControlId::Command1)->geometry(), before[4]);
+  const QSize screen = window->screen()->availableGeometry().size();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized() && window->frameGeometry().size() == screen; }))
+      << "the window was not maximised";
+  expectNoControlMoved("maximising");
 }
 
 TEST_F(QtForm1Test, InputsAreLabelledForScreenReaders) {

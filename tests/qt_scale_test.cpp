@@ -16,11 +16,10 @@
 
 #include "design_pixels.h"
 #include "form1_window.h"
+#include "qt_test_support.h"
 
 namespace tarnwick {
 namespace {
-
-QString Q(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The scale the test was started with.
 double Scale() {
