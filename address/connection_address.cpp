@@ -25,8 +25,7 @@ std::u16string_view StoragePathFor(std::u16string_view choice) {
   return kOtherStoragePath;
 }
 
-ConnectionAddress ComposeAddress(std::u16string_view prefix, std::u16string_view port,
-                                 std::u16string_view choice) {
+ConnectionAddress ComposeAddress(std::u16string_view prefix, std::u16string_view port, std::u16string_view choice) {
   if (prefix.empty()) return EmptyPrefix{};
   const std::u16string_view path = StoragePathFor(choice);
   std::u16string address;

@@ -21,7 +21,6 @@ std::u16string_view StoragePathFor(std::u16string_view choice);
 
 // Joins prefix, port and the choice's storage path with nothing added or checked between them.
 // Refuses only a prefix of length zero.
-ConnectionAddress ComposeAddress(std::u16string_view prefix, std::u16string_view port,
-                                 std::u16string_view choice);
+ConnectionAddress ComposeAddress(std::u16string_view prefix, std::u16string_view port, std::u16string_view choice);
 
 }  // namespace tarnwick

@@ -31,11 +31,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = L"Bare";
   RegisterClassExW(&windowClass);
-  const HWND window = CreateWindowExW(0, L"Bare", L"Bare", WS_OVERLAPPEDWINDOW, 502, 291, 343, 246, nullptr,
-                                      nullptr, instance, nullptr);
+  const HWND window = CreateWindowExW(0, L"Bare", L"Bare", WS_OVERLAPPEDWINDOW, 502, 291, 343, 246, nullptr, nullptr,
+                                      instance, nullptr);
 #ifdef BARE_CHINESE
-  const HWND label = CreateWindowExW(0, L"STATIC", L"端口号", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, window,
-                                     nullptr, instance, nullptr);
+  const HWND label = CreateWindowExW(0, L"STATIC", L"端口号", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, window, nullptr,
+                                     instance, nullptr);
   const HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"SimSun");
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

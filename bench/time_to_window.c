@@ -37,9 +37,8 @@ static int titled(Display* display, Window window, const char* title) {
     int format;
     unsigned long count, after;
     unsigned char* value = NULL;
-    if (XGetWindowProperty(display, window, names[i], 0, 1024, False,
-                           i == 0 ? utf8 : AnyPropertyType, &type, &format, &count, &after,
-                           &value) == Success &&
+    if (XGetWindowProperty(display, window, names[i], 0, 1024, False, i == 0 ? utf8 : AnyPropertyType, &type, &format,
+                           &count, &after, &value) == Success &&
         value != NULL) {
       int same = format == 8 && strlen(title) == count && memcmp(value, title, count) == 0;
       XFree(value);

@@ -45,9 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"port not a number", kPrefix, u"ab c", u"手机内存", u"ftp://192.168.31.7:ab c/sdcard0/"},
         AddressCase{"prefix without a colon", u"ftp://10.0.0.2", u"2121", u"内存卡", u"ftp://10.0.0.22121/sdcard1/"},
         AddressCase{"prefix of spaces only", u"   ", u"2121", u"其它", u"   2121/"},
-        AddressCase{"prefix and port kept as typed", u"FTP://Phone:", u" 21\t", u"内存卡", u"FTP://Phone: 21\t/sdcard1/"},
-        AddressCase{"characters outside the BMP", u"ftp://\U0001F4F1:", u"\U00020000", u"其它", u"ftp://\U0001F4F1:\U00020000/"},
-        AddressCase{"embedded NUL", std::u16string(u"ftp://a\0b:", 10), u"1", u"内存卡", std::u16string(u"ftp://a\0b:1/sdcard1/", 20)}),
+        AddressCase{"prefix and port kept as typed", u"FTP://Phone:", u" 21\t", u"内存卡",
+                    u"FTP://Phone: 21\t/sdcard1/"},
+        AddressCase{"characters outside the BMP", u"ftp://\U0001F4F1:", u"\U00020000", u"其它",
+                    u"ftp://\U0001F4F1:\U00020000/"},
+        AddressCase{"embedded NUL", std::u16string(u"ftp://a\0b:", 10), u"1", u"内存卡",
+                    std::u16string(u"ftp://a\0b:1/sdcard1/", 20)}),
     [](const testing::TestParamInfo<AddressCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(ComposeAddress, RefusesOnlyTheEmptyPrefixWhateverThePortAndChoice) {

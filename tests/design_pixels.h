@@ -14,11 +14,16 @@ struct PixelRect {
 };
 
 inline constexpr std::array<PixelRect, 11> kDesignPixelsAt96Dpi{{
-    {ControlId::Command4, 184, 184, 73, 49}, {ControlId::Combo1, 224, 80, 81, 20},
-    {ControlId::Command3, 264, 184, 73, 49}, {ControlId::Command2, 96, 184, 73, 49},
-    {ControlId::Command1, 8, 184, 73, 49},   {ControlId::Text2, 136, 128, 161, 33},
-    {ControlId::Text1, 80, 80, 73, 25},      {ControlId::Label4, 0, 0, 337, 65},
-    {ControlId::Label3, 168, 80, 49, 25},    {ControlId::Label2, 24, 136, 113, 25},
+    {ControlId::Command4, 184, 184, 73, 49},
+    {ControlId::Combo1, 224, 80, 81, 20},
+    {ControlId::Command3, 264, 184, 73, 49},
+    {ControlId::Command2, 96, 184, 73, 49},
+    {ControlId::Command1, 8, 184, 73, 49},
+    {ControlId::Text2, 136, 128, 161, 33},
+    {ControlId::Text1, 80, 80, 73, 25},
+    {ControlId::Label4, 0, 0, 337, 65},
+    {ControlId::Label3, 168, 80, 49, 25},
+    {ControlId::Label2, 24, 136, 113, 25},
     {ControlId::Label1, 32, 80, 49, 25},
 }};
 
@@ -27,7 +32,7 @@ inline constexpr int kClientLeft = 502, kClientTop = 291, kClientWidth = 343, kC
 
 // The order Tab walks from Text1, back to Text1.
 inline constexpr std::array<ControlId, 7> kTabWalkFromText1{
-    ControlId::Text2, ControlId::Command1, ControlId::Command2, ControlId::Command3,
+    ControlId::Text2,  ControlId::Command1, ControlId::Command2, ControlId::Command3,
     ControlId::Combo1, ControlId::Command4, ControlId::Text1};
 
 // Texts as the user sees them.

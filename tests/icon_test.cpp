@@ -43,9 +43,7 @@ class IconImage {
   std::size_t PaletteEntries() const { return Bits() <= 8 ? std::size_t{1} << Bits() : 0; }
   std::size_t Stride() const { return ((static_cast<std::size_t>(size_) * Bits() + 31) / 32) * 4; }
   std::size_t MaskStride() const { return ((static_cast<std::size_t>(size_) + 31) / 32) * 4; }
-  std::size_t ExpectedBytes() const {
-    return HeaderSize() + 4 * PaletteEntries() + (Stride() + MaskStride()) * size_;
-  }
+  std::size_t ExpectedBytes() const { return HeaderSize() + 4 * PaletteEntries() + (Stride() + MaskStride()) * size_; }
 
   // The palette index of a pixel (x right, y down from the top-left).
   int Index(int x, int y) const {
@@ -95,12 +93,18 @@ struct Sample {
   bool (*expected)(Rgb);
 };
 const Sample kSamples[] = {
-    {"top-left corner", 0.5, 0.5, IsWhite},     {"top-right corner", 47.5, 0.5, IsWhite},
-    {"bottom-left corner", 0.5, 47.5, IsWhite}, {"bottom-right corner", 47.5, 47.5, IsWhite},
-    {"outer arc", 22.5, 4.5, IsOrange},         {"middle arc", 22.5, 10.5, IsOrange},
-    {"inner arc", 22.5, 16.5, IsOrange},        {"between the arcs", 22.5, 7.5, IsWhite},
-    {"cup", 22.5, 31.5, IsBlack},               {"handle", 40.5, 31.5, IsBlack},
-    {"inside the handle", 37.5, 31.5, IsWhite}, {"saucer", 22.5, 43.5, IsBlack},
+    {"top-left corner", 0.5, 0.5, IsWhite},
+    {"top-right corner", 47.5, 0.5, IsWhite},
+    {"bottom-left corner", 0.5, 47.5, IsWhite},
+    {"bottom-right corner", 47.5, 47.5, IsWhite},
+    {"outer arc", 22.5, 4.5, IsOrange},
+    {"middle arc", 22.5, 10.5, IsOrange},
+    {"inner arc", 22.5, 16.5, IsOrange},
+    {"between the arcs", 22.5, 7.5, IsWhite},
+    {"cup", 22.5, 31.5, IsBlack},
+    {"handle", 40.5, 31.5, IsBlack},
+    {"inside the handle", 37.5, 31.5, IsWhite},
+    {"saucer", 22.5, 43.5, IsBlack},
     {"between cup and saucer", 22.5, 40.5, IsWhite},
 };
 
@@ -171,8 +175,8 @@ TEST_F(IconFileTest, EveryImageShowsTheCupUnderTheArcs) {
       const int x = static_cast<int>(sample.x * size / 48);
       const int y = static_cast<int>(sample.y * size / 48);
       const Rgb c = image.Pixel(x, y);
-      EXPECT_TRUE(sample.expected(c)) << size << "x" << size << "x" << kImages[i].bits << ": " << sample.what
-                                      << " at (" << x << "," << y << ") is " << Describe(c);
+      EXPECT_TRUE(sample.expected(c)) << size << "x" << size << "x" << kImages[i].bits << ": " << sample.what << " at ("
+                                      << x << "," << y << ") is " << Describe(c);
       EXPECT_TRUE(image.Opaque(x, y)) << "the white ground is opaque";
     }
   }
@@ -180,8 +184,8 @@ TEST_F(IconFileTest, EveryImageShowsTheCupUnderTheArcs) {
 
 TEST(ThemeIcons, EachPngHasItsFoldersSize) {
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    const std::string path = std::string(TARNWICK_THEME_ICONS) + "/" + std::to_string(size) + "x" +
-                             std::to_string(size) + "/tarnwick.png";
+    const std::string path =
+        std::string(TARNWICK_THEME_ICONS) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/tarnwick.png";
     const Bytes png = ReadFile(path);
     ASSERT_GE(png.size(), 24u) << path;
     EXPECT_EQ(png[1], 'P');

@@ -72,8 +72,8 @@ TEST(QtEndurance, AThousandRoundsKeepMemoryFlat) {
   const long atEnd = ResidentKiB();
 
   EXPECT_EQ(answers.Answered(), 2 * kRounds) << "each round answers the prompt and the About box";
-  std::printf("resident memory after %d rounds: %ld KiB; after %d: %ld KiB (%+ld KiB)\n", kWarmUp, afterWarmUp,
-              kRounds, atEnd, atEnd - afterWarmUp);
+  std::printf("resident memory after %d rounds: %ld KiB; after %d: %ld KiB (%+ld KiB)\n", kWarmUp, afterWarmUp, kRounds,
+              atEnd, atEnd - afterWarmUp);
   if (!kAddressSanitizer) {
     EXPECT_LT(atEnd - afterWarmUp, 1024) << "memory grows with use";
   }

@@ -12,13 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QMimeData>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -158,8 +158,8 @@ TEST_F(QtForm1Test, EnterAndEscRunNoCommand) {
   // Label4, 关于 writes Label4 and opens its box, 退出 closes the window.
   auto* text2 = Widget<QPlainTextEdit>(ControlId::Text2);
   auto* label4 = Widget<QLabel>(ControlId::Label4);
-  for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1,
-                       ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
+  for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1, ControlId::Command2,
+                       ControlId::Command3, ControlId::Command4}) {
     QWidget* target = window->Control(id)->focusProxy() ? window->Control(id)->focusProxy() : window->Control(id);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
       text2->setPlainText("filled");
@@ -248,7 +248,8 @@ TEST_F(QtForm1Test, ARefusedPromptShowsTheErrorBoxAndLeavesText2EmptyAndTheClipb
     QMessageBox::StandardButton errorBoxCloser;
   };
   const Way ways[] = {
-      {"Cancel", [](QInputDialog* prompt) { QTest::mouseClick(DialogButton(prompt, QDialogButtonBox::Cancel), Qt::LeftButton); },
+      {"Cancel",
+       [](QInputDialog* prompt) { QTest::mouseClick(DialogButton(prompt, QDialogButtonBox::Cancel), Qt::LeftButton); },
        QMessageBox::Ok},
       {"the frame", [](QInputDialog* prompt) { prompt->close(); }, QMessageBox::Cancel},
       {"OK on an emptied answer",
@@ -353,8 +354,9 @@ TEST_F(QtForm1Test, ResizingAndMaximisingMoveNoControl) {
 }
 
 TEST_F(QtForm1Test, InputsAreLabelledForScreenReaders) {
-  const std::pair<ControlId, ControlId> labelled[] = {
-      {ControlId::Text1, ControlId::Label1}, {ControlId::Text2, ControlId::Label2}, {ControlId::Combo1, ControlId::Label3}};
+  const std::pair<ControlId, ControlId> labelled[] = {{ControlId::Text1, ControlId::Label1},
+                                                      {ControlId::Text2, ControlId::Label2},
+                                                      {ControlId::Combo1, ControlId::Label3}};
   for (const auto& [input, label] : labelled) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window->Control(input));
     ASSERT_NE(accessible, nullptr);

@@ -36,9 +36,7 @@ class ModalAnswers {
   }
   ModalAnswers(const ModalAnswers&) = delete;
   ModalAnswers& operator=(const ModalAnswers&) = delete;
-  ~ModalAnswers() {
-    EXPECT_TRUE(pending_.empty()) << pending_.size() << " dialog(s) the test waited for never opened";
-  }
+  ~ModalAnswers() { EXPECT_TRUE(pending_.empty()) << pending_.size() << " dialog(s) the test waited for never opened"; }
 
   template <typename T>
   void Next(std::function<void(T*)> answer) {
@@ -46,9 +44,8 @@ class ModalAnswers {
       if (auto* wanted = qobject_cast<T*>(dialog)) {
         answer(wanted);
       } else {
-        ADD_FAILURE() << "expected a " << T::staticMetaObject.className() << ", a "
-                      << dialog->metaObject()->className() << " titled \"" << dialog->windowTitle().toStdString()
-                      << "\" opened";
+        ADD_FAILURE() << "expected a " << T::staticMetaObject.className() << ", a " << dialog->metaObject()->className()
+                      << " titled \"" << dialog->windowTitle().toStdString() << "\" opened";
         dialog->close();
       }
     });

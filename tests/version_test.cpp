@@ -48,8 +48,8 @@ TEST_F(VersionTest, IsInSimplifiedChineseWithTheUnicodeCodePage) {
     WORD language, codePage;
   }* translation = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                             &length));
+  ASSERT_TRUE(
+      VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
   ASSERT_GE(length, sizeof(Translation));
   EXPECT_EQ(translation->language, 0x0804) << "2052, Chinese (Simplified, PRC)";
   EXPECT_EQ(translation->codePage, 1200) << "Unicode";

@@ -1,8 +1,8 @@
 // The Win32 front end with its real windows, run under Wine or Windows: design values read back
 // from the windows at 96 and 144 dpi, Tab by key presses through the dialog manager, Enter and Esc,
 // every button by a click with the real modal dialog answered, and the clipboard read back.
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,8 @@ TEST_F(Win32Form1Test, BuildsEveryControlAtItsDesignPlaceAt96Dpi) {
 
 TEST_F(Win32Form1Test, ScalesControlsAndFontsWhenTheDensityChangesTo144Dpi) {
   RECT suggested{100, 100, 100 + 530, 100 + 400};
-  SendMessageW(window->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  SendMessageW(window->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
   // Twips ÷ 10 at 144 dpi, halves rounded up.
   const RECT command1 = ClientRectOf(Control(ControlId::Command1));
   EXPECT_EQ(command1.left, 12);
@@ -112,8 +113,8 @@ TEST_F(Win32Form1Test, ScalesControlsAndFontsWhenTheDensityChangesTo144Dpi) {
   const RECT label4 = ClientRectOf(Control(ControlId::Label4));
   EXPECT_EQ(label4.right - label4.left, 506);
   EXPECT_EQ(label4.bottom - label4.top, 98);
-  EXPECT_EQ(FontOf(Control(ControlId::Text1)).lfHeight, -21);   // 10.5 pt
-  EXPECT_EQ(FontOf(Control(ControlId::Label1)).lfHeight, -24);  // 12 pt
+  EXPECT_EQ(FontOf(Control(ControlId::Text1)).lfHeight, -21);     // 10.5 pt
+  EXPECT_EQ(FontOf(Control(ControlId::Label1)).lfHeight, -24);    // 12 pt
   EXPECT_EQ(FontOf(Control(ControlId::Command1)).lfHeight, -18);  // the window's 9 pt
   RECT frame;
   GetWindowRect(window->Handle(), &frame);
@@ -138,7 +139,8 @@ TEST_F(Win32Form1Test, NothingIsClippedAt100150And200Percent) {
   SetWindowTextW(Control(ControlId::Label4), ToWide(kInstructions).c_str());
   for (int dpi : {96, 144, 192}) {
     RECT suggested{0, 0, TwipsToPixels(5145, dpi), TwipsToPixels(3690, dpi)};
-    SendMessageW(window->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(window->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
     for (const ControlDesign& design : Form1Design().controls) {
       if (design.kind != ControlKind::Label && design.kind != ControlKind::PushButton) continue;
       RECT rect;
@@ -192,9 +194,8 @@ TEST_F(Win32Form1Test, ShowsTheDesignTextsAndFonts) {
     EXPECT_EQ(FontOf(Control(label)).lfHeight, -16) << DesignOf(label).name;  // 12 pt
     EXPECT_EQ(FontOf(Control(label)).lfCharSet, 134);
   }
-  EXPECT_NE(SendMessageW(window->Handle(), WM_GETICON, ICON_SMALL, 0) ||
-                GetClassLongPtrW(window->Handle(), GCLP_HICONSM),
-            0)
+  EXPECT_NE(
+      SendMessageW(window->Handle(), WM_GETICON, ICON_SMALL, 0) || GetClassLongPtrW(window->Handle(), GCLP_HICONSM), 0)
       << "the window shows the program's icon";
 }
 
@@ -241,8 +242,8 @@ TEST_F(Win32Form1Test, EnterAndEscRunNoCommand) {
   });
   // Each command would show: 计算 empties Text2 and opens the prompt, 清除 empties Text2 and
   // Label4, 关于 writes Label4 and opens its box, 退出 closes the window.
-  for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1,
-                       ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
+  for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1, ControlId::Command2,
+                       ControlId::Command3, ControlId::Command4}) {
     for (WORD key : {VK_RETURN, VK_ESCAPE}) {
       SetText(ControlId::Text2, u"filled");
       SetText(ControlId::Label4, u"filled");
@@ -329,8 +330,9 @@ TEST_F(Win32Form1Test, ARefusedPromptShowsTheErrorBoxAndLeavesText2EmptyAndTheCl
     Answers::WhenReady([&] {
       const HWND prompt = DialogTitled(kPromptTitle);
       if (prompt == nullptr) return false;
-      AnswerDialog(kErrorTitle, way.errorBoxCloser,
-                   [&](HWND box) { errorText = WindowText(GetDlgItem(box, 0xFFFF)); }, &sawError);
+      AnswerDialog(
+          kErrorTitle, way.errorBoxCloser, [&](HWND box) { errorText = WindowText(GetDlgItem(box, 0xFFFF)); },
+          &sawError);
       way.refuse(prompt);
       return true;
     });
@@ -378,8 +380,8 @@ TEST_F(Win32Form1Test, TheBoxesShowOkAndCancelWithOkTheDefaultAndTheirIcon) {
   AnswerDialog(kAboutTitle, IDOK, [&](HWND box) { about = SeeBox(box); });
   Click(ControlId::Command4);
 
-  for (const auto& [name, seen, icon] : {std::tuple{"the error box", error, IDI_ERROR},
-                                         std::tuple{"the About box", about, IDI_INFORMATION}}) {
+  for (const auto& [name, seen, icon] :
+       {std::tuple{"the error box", error, IDI_ERROR}, std::tuple{"the About box", about, IDI_INFORMATION}}) {
     EXPECT_TRUE(seen.ok && seen.cancel) << name << " shows OK and Cancel";
     EXPECT_FALSE(seen.otherButton) << name << " shows no other button";
     EXPECT_EQ(seen.defaultButton, IDOK) << name;
@@ -391,7 +393,8 @@ TEST_F(Win32Form1Test, AboutShowsTheInstructionsBehindItsBoxAndKeepsThem) {
   for (int closer : {IDOK, IDCANCEL}) {
     std::u16string labelWhileOpen;
     bool seen = false;
-    AnswerDialog(kAboutTitle, closer, [&](HWND) { labelWhileOpen = Text(ControlId::Label4); }, &seen);
+    AnswerDialog(
+        kAboutTitle, closer, [&](HWND) { labelWhileOpen = Text(ControlId::Label4); }, &seen);
     Click(ControlId::Command4);
     EXPECT_TRUE(seen);
     EXPECT_EQ(labelWhileOpen, kInstructions);
@@ -496,7 +499,8 @@ Usage CurrentUsage() {
   GetProcessHandleCount(GetCurrentProcess(), &usage.handles);
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof(memory);
-  if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory))) usage.workingSetKiB = memory.WorkingSetSize / 1024;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory)))
+    usage.workingSetKiB = memory.WorkingSetSize / 1024;
   return usage;
 }
 
@@ -513,11 +517,11 @@ TEST_F(Win32Form1Test, AThousandRoundsKeepHandlesGdiObjectsAndMemoryFlat) {
   const Usage before = CurrentUsage();
   for (int i = kWarmUp; i < kRounds; ++i) round();
   const Usage after = CurrentUsage();
-  std::printf("after %d rounds / %d rounds: GDI objects %lu / %lu, USER objects %lu / %lu, handles %lu / %lu, "
-              "working set %lu / %lu KiB\n",
-              kWarmUp, kRounds, before.gdiObjects, after.gdiObjects, before.userObjects, after.userObjects,
-              before.handles, after.handles, static_cast<unsigned long>(before.workingSetKiB),
-              static_cast<unsigned long>(after.workingSetKiB));
+  std::printf(
+      "after %d rounds / %d rounds: GDI objects %lu / %lu, USER objects %lu / %lu, handles %lu / %lu, "
+      "working set %lu / %lu KiB\n",
+      kWarmUp, kRounds, before.gdiObjects, after.gdiObjects, before.userObjects, after.userObjects, before.handles,
+      after.handles, static_cast<unsigned long>(before.workingSetKiB), static_cast<unsigned long>(after.workingSetKiB));
   EXPECT_EQ(Text(ControlId::Label4), kInstructions);
   EXPECT_LT(after.workingSetKiB, before.workingSetKiB + 1024);
   // Wine counts no GDI or USER objects and no handles for a process: it answers 0 to each.

@@ -26,8 +26,8 @@ constexpr std::u16string_view kAboutMessage = u"本程序由Tarnwick开发组制
 void Compute(Services& services) {
   services.WriteText(ControlId::Text2, u"");
   const std::u16string prefix = services.Prompt(kPromptMessage, kPromptTitle, kDefaultPrefix);
-  const ConnectionAddress result = ComposeAddress(prefix, services.ReadText(ControlId::Text1),
-                                                  services.ReadText(ControlId::Combo1));
+  const ConnectionAddress result =
+      ComposeAddress(prefix, services.ReadText(ControlId::Text1), services.ReadText(ControlId::Combo1));
   const auto* address = std::get_if<std::u16string>(&result);
   if (address == nullptr) {
     services.ShowMessage(kEmptyPrefixMessage, kErrorTitle, MessageIcon::Error);

@@ -44,8 +44,8 @@ constexpr std::array<ControlDesign, 11> kControls{{
 
 // The window's default font, used by the controls that name none: 宋体 9 pt, the usual face and
 // size of Chinese (PRC) desktop dialogs.
-constexpr FormDesign kForm1{"Form1", u"Tarnwick", {7530, 4365, 5145, 3690},
-                            {u"宋体", u"SimSun", 90, kGb2312Charset, kNormalWeight}, kControls};
+constexpr FormDesign kForm1{
+    "Form1", u"Tarnwick", {7530, 4365, 5145, 3690}, {u"宋体", u"SimSun", 90, kGb2312Charset, kNormalWeight}, kControls};
 
 constexpr bool IsFocusable(const ControlDesign& control) { return control.kind != ControlKind::Label; }
 
@@ -68,8 +68,8 @@ std::array<const ControlDesign*, kFocusableCount> MakeTabOrder() {
 const FormDesign& Form1Design() { return kForm1; }
 
 const ControlDesign& DesignOf(ControlId id) {
-  const auto found = std::find_if(kControls.begin(), kControls.end(),
-                                  [id](const ControlDesign& control) { return control.id == id; });
+  const auto found =
+      std::find_if(kControls.begin(), kControls.end(), [id](const ControlDesign& control) { return control.id == id; });
   if (found == kControls.end()) std::abort();  // every ControlId has a row
   return *found;
 }

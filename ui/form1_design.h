@@ -25,16 +25,16 @@ struct TwipRect {
 struct FontDesign {
   std::u16string_view face;         // as designed: 宋体
   std::u16string_view englishFace;  // the same face's English name, which every Windows knows
-  int tenthsOfPoint;  // 105 is 10.5 pt
-  int charset;        // 134: GB2312
-  int weight;         // 400: normal
+  int tenthsOfPoint;                // 105 is 10.5 pt
+  int charset;                      // 134: GB2312
+  int weight;                       // 400: normal
 };
 
 struct ControlDesign {
   ControlId id;
   std::string_view name;
   ControlKind kind;
-  std::u16string_view text;  // caption or initial text
+  std::u16string_view text;                   // caption or initial text
   std::span<const std::u16string_view> list;  // Combo1's entries, in order; empty elsewhere
   TwipRect rect;
   const FontDesign* font;  // nullptr: the window's default font

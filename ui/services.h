@@ -27,8 +27,7 @@ class Services {
 
   // A modal message box with the icon and the buttons OK (the default) and Cancel. Returns when
   // the user closes it, whichever way.
-  virtual void ShowMessage(std::u16string_view message, std::u16string_view title,
-                           MessageIcon icon) = 0;
+  virtual void ShowMessage(std::u16string_view message, std::u16string_view title, MessageIcon icon) = 0;
 
   // Empties the clipboard of every format and puts the text on it as plain text.
   virtual void PutOnClipboard(std::u16string_view text) = 0;

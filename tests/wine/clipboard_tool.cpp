@@ -9,8 +9,8 @@
 //       HEX is the text in UTF-8, two hexadecimal digits a byte, so any text travels on one line.
 #include <windows.h>
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -50,7 +50,8 @@ std::string Hex(const std::string& bytes) {
 
 std::string FromHex(const char* hex) {
   std::string bytes;
-  for (; std::isxdigit(static_cast<unsigned char>(hex[0])) && std::isxdigit(static_cast<unsigned char>(hex[1])); hex += 2) {
+  for (; std::isxdigit(static_cast<unsigned char>(hex[0])) && std::isxdigit(static_cast<unsigned char>(hex[1]));
+       hex += 2) {
     const char pair[3] = {hex[0], hex[1], 0};
     bytes += static_cast<char>(std::strtoul(pair, nullptr, 16));
   }
@@ -60,7 +61,8 @@ std::string FromHex(const char* hex) {
 std::wstring Utf8ToWide(const std::string& text) {
   if (text.empty()) return {};
   std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()));
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                      static_cast<int>(wide.size()));
   return wide;
 }
 

@@ -78,8 +78,7 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
 
   for (const ControlDesign& design : form.controls) {
     QWidget* control = CreateControl(design);
-    control->setObjectName(
-        QString::fromUtf8(design.name.data(), static_cast<qsizetype>(design.name.size())));
+    control->setObjectName(QString::fromUtf8(design.name.data(), static_cast<qsizetype>(design.name.size())));
     if (design.font != nullptr) control->setFont(FontFor(*design.font));
     controls_[static_cast<std::size_t>(design.id)] = control;
   }
@@ -107,9 +106,7 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
           &Form1Window::onCommand4Clicked);
 }
 
-QWidget* Form1Window::Control(ControlId id) const {
-  return controls_[static_cast<std::size_t>(id)];
-}
+QWidget* Form1Window::Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
 
 QWidget* Form1Window::CreateControl(const ControlDesign& design) {
   const QString text = ToQString(design.text);

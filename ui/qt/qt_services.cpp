@@ -59,16 +59,14 @@ void QtServices::WriteText(ControlId control, std::u16string_view text) {
 std::u16string QtServices::Prompt(std::u16string_view message, std::u16string_view title,
                                   std::u16string_view defaultAnswer) {
   bool ok = false;
-  const QString answer = QInputDialog::getText(&window_, ToQString(title), ToQString(message),
-                                               QLineEdit::Normal, ToQString(defaultAnswer), &ok);
+  const QString answer = QInputDialog::getText(&window_, ToQString(title), ToQString(message), QLineEdit::Normal,
+                                               ToQString(defaultAnswer), &ok);
   return ok ? FromQString(answer) : std::u16string();
 }
 
-void QtServices::ShowMessage(std::u16string_view message, std::u16string_view title,
-                             MessageIcon icon) {
-  QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                  ToQString(title), ToQString(message), QMessageBox::Ok | QMessageBox::Cancel,
-                  &window_);
+void QtServices::ShowMessage(std::u16string_view message, std::u16string_view title, MessageIcon icon) {
+  QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information, ToQString(title),
+                  ToQString(message), QMessageBox::Ok | QMessageBox::Cancel, &window_);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();

@@ -88,8 +88,8 @@ Form1Window::Form1Window(HINSTANCE instance) : instance_(instance), services_(*t
   InitCommonControlsEx(&commonControls);
   RegisterForm1Class(instance, WindowProc);
   const std::wstring caption = ToWide(Form1Design().caption);
-  CreateWindowExW(0, kWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+  CreateWindowExW(0, kWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
   CreateControls();
   LayOut(DpiOfWindow(window_));
@@ -123,8 +123,8 @@ void Form1Window::CreateControls() {
     const ChildClass childClass = ChildClassOf(design->kind);
     const std::wstring text = ToWide(design->text);
     const HWND child = CreateWindowExW(
-        childClass.extendedStyle, childClass.name, text.c_str(), WS_CHILD | WS_VISIBLE | childClass.style, 0, 0, 0,
-        0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ChildId(design->id))), instance_, nullptr);
+        childClass.extendedStyle, childClass.name, text.c_str(), WS_CHILD | WS_VISIBLE | childClass.style, 0, 0, 0, 0,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ChildId(design->id))), instance_, nullptr);
     for (const std::u16string_view entry : design->list) {
       SendMessageW(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(entry).c_str()));
     }

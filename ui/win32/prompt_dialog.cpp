@@ -70,8 +70,7 @@ INT_PTR CALLBACK PromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 std::u16string ShowPrompt(HINSTANCE instance, HWND owner, HFONT font, std::u16string_view message,
                           std::u16string_view title, std::u16string_view defaultAnswer) {
   PromptState state{font, ToWide(message), ToWide(title), ToWide(defaultAnswer), {}};
-  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PROMPT), owner, PromptProc,
-                  reinterpret_cast<LPARAM>(&state));
+  DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PROMPT), owner, PromptProc, reinterpret_cast<LPARAM>(&state));
   return state.answer;
 }
 

@@ -20,8 +20,7 @@ std::u16string Win32Services::Prompt(std::u16string_view message, std::u16string
   return ShowPrompt(window_.Instance(), window_.Handle(), window_.DefaultFont(), message, title, defaultAnswer);
 }
 
-void Win32Services::ShowMessage(std::u16string_view message, std::u16string_view title,
-                                MessageIcon icon) {
+void Win32Services::ShowMessage(std::u16string_view message, std::u16string_view title, MessageIcon icon) {
   MessageBoxW(window_.Handle(), ToWide(message).c_str(), ToWide(title).c_str(), MessageBoxStyle(icon));
 }
 

@@ -39,9 +39,8 @@ std::string Utf8(std::u16string_view text) {
 
 void PrintRect(const char* what, std::string_view name, const tarnwick::TwipRect& rect, int dpi) {
   using tarnwick::TwipsToPixels;
-  std::printf("%s %.*s %d %d %d %d\n", what, static_cast<int>(name.size()), name.data(),
-              TwipsToPixels(rect.left, dpi), TwipsToPixels(rect.top, dpi), TwipsToPixels(rect.width, dpi),
-              TwipsToPixels(rect.height, dpi));
+  std::printf("%s %.*s %d %d %d %d\n", what, static_cast<int>(name.size()), name.data(), TwipsToPixels(rect.left, dpi),
+              TwipsToPixels(rect.top, dpi), TwipsToPixels(rect.width, dpi), TwipsToPixels(rect.height, dpi));
 }
 
 }  // namespace
