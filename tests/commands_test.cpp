@@ -100,6 +100,18 @@ TEST(Compute, CopiesWhatText2HoldsAfterWriting) {
   EXPECT_EQ(services.clipboard, u"ftp://h:21 21/sdcard1/");
 }
 
+TEST(Compute, AClipboardKeptByAnotherProgramLeavesTheAddressInText2AndSaysNothing) {
+  RecordingServices services;
+  services.clipboard = u"another program's";
+  services.clipboardHeldElsewhere = true;
+  services.promptAnswer = u"ftp://10.0.0.2:";
+  Compute(services);
+  EXPECT_EQ(services.texts[ControlId::Text2], u"ftp://10.0.0.2:2121/sdcard1/");
+  EXPECT_EQ(services.clipboard, u"another program's");
+  EXPECT_EQ(services.Kinds(), (std::vector{Kind::Write, Kind::Prompt, Kind::Write, Kind::Clipboard}))
+      << "no message after the clipboard was tried";
+}
+
 TEST(Compute, TwiceWithTheSameInputsGivesTheSameAddress) {
   RecordingServices services;
   services.promptAnswer = u"ftp://192.168.0.5:";

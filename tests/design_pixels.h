@@ -13,7 +13,7 @@ struct PixelRect {
   int left, top, width, height;
 };
 
-inline constexpr std::array<PixelRect, 11> kDesignPixelsAt96Dpi{{
+inline constexpr std::array<PixelRect, kControlCount> kDesignPixelsAt96Dpi{{
     {ControlId::Command4, 184, 184, 73, 49},
     {ControlId::Combo1, 224, 80, 81, 20},
     {ControlId::Command3, 264, 184, 73, 49},

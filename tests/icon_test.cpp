@@ -1,5 +1,5 @@
-// The icon file and the theme's PNGs: the four images of the icon file as the window's design
-// asks for them, real palettes where bits are few, and each image still showing the drawing.
+// The icon file and the theme's PNGs: the icon file's four images (16 × 16 at 4, 8 and 32 bits,
+// 48 × 48 at 8 bits), real palettes where bits are few, and each image still showing the drawing.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -25,6 +25,7 @@
 
 #include "commands.h"
 #include "design_pixels.h"
+#include "exact_text_edit.h"
 #include "form1_window.h"
 #include "qt_test_support.h"
 
@@ -71,7 +72,7 @@ class QtForm1Test : public testing::Test {
     return seen;
   }
 
-  QString Text2() { return Widget<QPlainTextEdit>(ControlId::Text2)->toPlainText(); }
+  QString Text2() { return Widget<ExactTextEdit>(ControlId::Text2)->exactText(); }
   QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 
   ModalAnswers answers;
@@ -147,40 +148,154 @@ TEST_F(QtForm1Test, StartsWithTheFocusInText1AndTabFollowsTheTabIndexes) {
   EXPECT_EQ(Text2(), "") << "Tab in Text2 moves on and inserts no tab";
 }
 
-TEST_F(QtForm1Test, EnterAndEscRunNoCommand) {
-  // Any dialog a key opens is noted and closed, so a wrong binding fails rather than hangs.
+// The widget that has the keyboard for a control (the editable combo box's is its line edit).
+QWidget* KeyboardTarget(QWidget* control) { return control->focusProxy() ? control->focusProxy() : control; }
+
+bool FocusIsIn(QWidget* control) {
+  QWidget* focused = QApplication::focusWidget();
+  return focused == control || control->isAncestorOf(focused);
+}
+
+// Enter and Space press the push button that has the focus. Otherwise Enter runs nothing (in
+// Text2 it starts a new line), and Esc runs nothing anywhere: the form has no default and no
+// cancel button.
+TEST_F(QtForm1Test, EnterAndSpacePressTheFocusedButtonAndNoOtherKeyRunsACommand) {
+  // Every dialog that opens is noted and closed: the prompt refused, the error box, the About box.
   QStringList opened;
   answers.Always([&opened](QWidget* dialog) {
     opened << dialog->windowTitle();
     dialog->close();
   });
-  // Each command would show: 计算 empties Text2 and opens the prompt, 清除 empties Text2 and
-  // Label4, 关于 writes Label4 and opens its box, 退出 closes the window.
-  auto* text2 = Widget<QPlainTextEdit>(ControlId::Text2);
+  auto* text2 = Widget<ExactTextEdit>(ControlId::Text2);
   auto* label4 = Widget<QLabel>(ControlId::Label4);
-  for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1, ControlId::Command2,
-                       ControlId::Command3, ControlId::Command4}) {
-    QWidget* target = window->Control(id)->focusProxy() ? window->Control(id)->focusProxy() : window->Control(id);
+  const auto press = [&](ControlId id, Qt::Key key) {
+    text2->setExactText("filled");
+    label4->setText("filled");
+    opened.clear();
+    QWidget* target = KeyboardTarget(window->Control(id));
+    target->setFocus();
+    QTest::keyClick(target, key);
+    QCoreApplication::sendPostedEvents();
+    return std::string(DesignOf(id).name) + ", key " + QKeySequence(key).toString().toStdString();
+  };
+
+  for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1}) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-      text2->setPlainText("filled");
-      label4->setText("filled");
-      target->setFocus();
-      QTest::keyClick(target, key);
-      QCoreApplication::sendPostedEvents();
-      const std::string what = std::string(DesignOf(id).name) + ", key " + QKeySequence(key).toString().toStdString();
+      const std::string what = press(id, key);
       EXPECT_TRUE(opened.isEmpty()) << what << " opened " << opened.join(", ").toStdString();
-      EXPECT_TRUE(window->isVisible()) << what;
-      if (id == ControlId::Text2 && key != Qt::Key_Escape) {
-        EXPECT_EQ(Text2(), "\nfilled") << what << " starts a new line in Text2";
-      } else {
-        EXPECT_EQ(Text2(), "filled") << what;
-      }
+      const bool newLine = id == ControlId::Text2 && key != Qt::Key_Escape;
+      EXPECT_EQ(text2->exactText(), newLine ? "\nfilled" : "filled") << what;
       EXPECT_EQ(label4->text(), "filled") << what;
-      opened.clear();
     }
   }
-  EXPECT_EQ(Clipboard(), "held before");
+  for (ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
+    const std::string what = press(id, Qt::Key_Escape);
+    EXPECT_TRUE(opened.isEmpty() && text2->exactText() == "filled" && label4->text() == "filled" && window->isVisible())
+        << what << " ran a command";
+  }
   EXPECT_EQ(Widget<QComboBox>(ControlId::Combo1)->count(), 3) << "Enter adds nothing to the list";
+
+  // 退出 comes last: it closes the window.
+  for (ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command4, ControlId::Command3}) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+      window->show();
+      const std::string what = press(id, key);
+      switch (id) {
+        case ControlId::Command1:  // the prompt, refused, then the error box
+          EXPECT_EQ(opened, QStringList({Q(kPromptTitle), Q(kErrorTitle)})) << what;
+          EXPECT_EQ(text2->exactText(), "") << what;
+          break;
+        case ControlId::Command2:
+          EXPECT_TRUE(opened.isEmpty()) << what;
+          EXPECT_EQ(text2->exactText(), "") << what;
+          EXPECT_EQ(label4->text(), "") << what;
+          break;
+        case ControlId::Command4:
+          EXPECT_EQ(opened, QStringList({Q(kAboutTitle)})) << what;
+          EXPECT_EQ(label4->text(), Q(kInstructions)) << what;
+          break;
+        default:
+          EXPECT_FALSE(window->isVisible()) << what << " closes the window";
+      }
+    }
+  }
+}
+
+TEST_F(QtForm1Test, ArrowKeysOnAButtonMoveTheFocusAlongTheTabOrder) {
+  const auto order = TabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i]->kind != ControlKind::PushButton) continue;
+    QWidget* button = window->Control(order[i]->id);
+    const ControlDesign* next = order[(i + 1) % order.size()];
+    const ControlDesign* previous = order[(i + order.size() - 1) % order.size()];
+    for (const auto& [key, expected] : {std::pair{Qt::Key_Right, next}, std::pair{Qt::Key_Down, next},
+                                        std::pair{Qt::Key_Left, previous}, std::pair{Qt::Key_Up, previous}}) {
+      button->setFocus();
+      QTest::keyClick(button, key);
+      EXPECT_TRUE(FocusIsIn(window->Control(expected->id))) << QKeySequence(key).toString().toStdString() << " on "
+                                                            << order[i]->name << " should reach " << expected->name;
+    }
+  }
+}
+
+TEST_F(QtForm1Test, UpAndDownInCombo1StepFromTheEntryShownAtStart) {
+  auto* combo = Widget<QComboBox>(ControlId::Combo1);
+  QWidget* field = KeyboardTarget(combo);
+  field->setFocus();
+  for (const auto& [key, shown] : {std::pair{Qt::Key_Down, u"手机内存"}, std::pair{Qt::Key_Down, u"其它"},
+                                   std::pair{Qt::Key_Up, u"手机内存"}, std::pair{Qt::Key_Up, u"内存卡"}}) {
+    QTest::keyClick(field, key);
+    EXPECT_EQ(combo->currentText(), Q(shown));
+  }
+}
+
+// Texts longer than 65,536 code units, pasted into each text box, the combo box's field and the
+// prompt's field, go in whole and come out whole on the clipboard.
+TEST_F(QtForm1Test, TextsOfAnyLengthGoIntoTheControlsWhole) {
+  const QString prefix = "ftp://" + QString(70000, u'p') + ":", port(70000, u'8'), storage(70000, u's');
+  const auto paste = [](QWidget* target, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+  };
+  paste(KeyboardTarget(window->Control(ControlId::Text1)), port);
+  paste(KeyboardTarget(window->Control(ControlId::Combo1)), storage);
+  paste(window->Control(ControlId::Text2), prefix);
+  EXPECT_EQ(Widget<QLineEdit>(ControlId::Text1)->text(), port);
+  EXPECT_EQ(Widget<QComboBox>(ControlId::Combo1)->currentText(), storage);
+  EXPECT_EQ(Widget<ExactTextEdit>(ControlId::Text2)->exactText(), prefix);
+
+  answers.Next<QInputDialog>([&](QInputDialog* dialog) {
+    paste(dialog->findChild<QLineEdit*>(), prefix);
+    QTest::mouseClick(DialogButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  Click(ControlId::Command1);
+  EXPECT_EQ(Clipboard(), prefix + port + "/");
+}
+
+// Text2 gives back exactly what was written into it, so the clipboard gets exactly the address
+// shown, whatever the address holds.
+TEST_F(QtForm1Test, Text2GivesBackExactlyWhatWasWrittenOrTyped) {
+  const QString awkward[] = {Q(u"a\u00A0b"), "a\r\nb", "a\rb", Q(u"a\u2028b"),   Q(u"a\u2029b"), "a\nb",
+                             "a\tb",         "\n",     "a\n",  Q(u"\U0001F4F1"), Q(u"e\u0301"),  ""};
+  ExactTextEdit box;
+  for (const QString& text : awkward) {
+    box.setExactText(text);
+    EXPECT_EQ(box.exactText(), text);
+  }
+  // What is typed comes back as typed, Enter as a line feed.
+  box.setExactText("");
+  TypeText(&box, Q(u"a\u00A0b"));
+  QTest::keyClick(&box, Qt::Key_Return);
+  TypeText(&box, "c");
+  EXPECT_EQ(box.exactText(), Q(u"a\u00A0b\nc"));
+
+  for (const QString& text : awkward) {
+    const QString prefix = "ftp://" + text + ":";
+    ComputeWith(&prefix);
+    EXPECT_EQ(Clipboard(), prefix + "2121/sdcard1/");
+  }
 }
 
 TEST_F(QtForm1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
@@ -191,7 +306,7 @@ TEST_F(QtForm1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
   other->setData("application/x-tarnwick-test", "other");
   QGuiApplication::clipboard()->setMimeData(other);
 
-  Widget<QPlainTextEdit>(ControlId::Text2)->setPlainText("typed by hand");
+  Widget<ExactTextEdit>(ControlId::Text2)->setExactText("typed by hand");
   QString text2WhilePrompting = "not seen";
   answers.Next<QInputDialog>([&](QInputDialog* dialog) {
     text2WhilePrompting = Text2();
@@ -260,7 +375,7 @@ TEST_F(QtForm1Test, ARefusedPromptShowsTheErrorBoxAndLeavesText2EmptyAndTheClipb
        QMessageBox::Ok},
   };
   for (const Way& way : ways) {
-    Widget<QPlainTextEdit>(ControlId::Text2)->setPlainText("ftp://10.0.0.1:2121/sdcard1/");
+    Widget<ExactTextEdit>(ControlId::Text2)->setExactText("ftp://10.0.0.1:2121/sdcard1/");
     QGuiApplication::clipboard()->setText("someone else's");
     bool sawError = false;
     answers.Next<QInputDialog>([&](QInputDialog* prompt) {

@@ -47,9 +47,11 @@ class RecordingServices final : public Services {
     Record(RecordedCall::Kind::Message, message, title, {}, icon);
   }
 
-  void PutOnClipboard(std::u16string_view text) override {
-    clipboard = text;
+  bool PutOnClipboard(std::u16string_view text) override {
     Record(RecordedCall::Kind::Clipboard, text);
+    if (clipboardHeldElsewhere) return false;
+    clipboard = text;
+    return true;
   }
 
   void EndProgram() override { Record(RecordedCall::Kind::End); }
@@ -70,6 +72,7 @@ class RecordingServices final : public Services {
   std::map<ControlId, std::u16string> texts;
   std::optional<std::u16string> promptAnswer;  // unset: OK on the default answer
   std::optional<std::u16string> clipboard;     // unset: never written
+  bool clipboardHeldElsewhere = false;         // another program keeps the clipboard
   // A control that changes what is written into it (nullptr: it keeps the text as given).
   std::function<std::u16string(ControlId, std::u16string_view)> writeFilter;
   std::vector<RecordedCall> calls;

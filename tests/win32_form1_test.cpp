@@ -1,8 +1,9 @@
 // The Win32 front end with its real windows, run under Wine or Windows: design values read back
 // from the windows at 96 and 144 dpi, Tab by key presses through the dialog manager, Enter and Esc,
 // every button by a click with the real modal dialog answered, and the clipboard read back.
-#include <psapi.h>
 #include <windows.h>
+// psapi.h needs windows.h before it.
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "form1_window.h"
 #include "resource_ids.h"
 #include "win32_services.h"
+#include "win32_system.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
 
@@ -102,8 +104,7 @@ TEST_F(Win32Form1Test, BuildsEveryControlAtItsDesignPlaceAt96Dpi) {
 
 TEST_F(Win32Form1Test, ScalesControlsAndFontsWhenTheDensityChangesTo144Dpi) {
   RECT suggested{100, 100, 100 + 530, 100 + 400};
-  SendMessageW(window->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144),
-               reinterpret_cast<LPARAM>(&suggested));
+  SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
   // Twips ÷ 10 at 144 dpi, halves rounded up.
   const RECT command1 = ClientRectOf(Control(ControlId::Command1));
   EXPECT_EQ(command1.left, 12);
@@ -139,8 +140,7 @@ TEST_F(Win32Form1Test, NothingIsClippedAt100150And200Percent) {
   SetWindowTextW(Control(ControlId::Label4), ToWide(kInstructions).c_str());
   for (int dpi : {96, 144, 192}) {
     RECT suggested{0, 0, TwipsToPixels(5145, dpi), TwipsToPixels(3690, dpi)};
-    SendMessageW(window->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
-                 reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     for (const ControlDesign& design : Form1Design().controls) {
       if (design.kind != ControlKind::Label && design.kind != ControlKind::PushButton) continue;
       RECT rect;
@@ -228,29 +228,34 @@ TEST_F(Win32Form1Test, GivesTheFocusBackWhenTheWindowIsActivatedAgain) {
   DestroyWindow(other);
 }
 
-TEST_F(Win32Form1Test, EnterAndEscRunNoCommand) {
-  // Any window a key opens is noted and closed, so a wrong binding fails rather than hangs.
+// Enter and Space press the push button that has the focus. Otherwise Enter runs nothing (in
+// Text2 it starts a new line), and Esc runs nothing anywhere: the form has no default and no
+// cancel button.
+TEST_F(Win32Form1Test, EnterAndSpacePressTheFocusedButtonAndNoOtherKeyRunsACommand) {
+  // Every dialog that opens is noted and closed: the prompt refused, the error box, the About box.
   std::u16string opened;
   Answers::WhenReady([&opened] {
     for (const char16_t* title : {kPromptTitle, kErrorTitle, kAboutTitle}) {
       if (const HWND dialog = DialogTitled(title)) {
-        opened += title;
+        opened += std::u16string(title) + u";";
         PostMessageW(dialog, WM_CLOSE, 0, 0);
       }
     }
     return false;
   });
-  // Each command would show: 计算 empties Text2 and opens the prompt, 清除 empties Text2 and
-  // Label4, 关于 writes Label4 and opens its box, 退出 closes the window.
-  for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1, ControlId::Command1, ControlId::Command2,
-                       ControlId::Command3, ControlId::Command4}) {
+  const auto press = [&](ControlId id, WORD key) {
+    SetText(ControlId::Text2, u"filled");
+    SetText(ControlId::Label4, u"filled");
+    opened.clear();
+    SetFocus(Control(id));
+    PressKey(key);
+    PumpUntil([&] { return !DialogTitled(kPromptTitle) && !DialogTitled(kErrorTitle) && !DialogTitled(kAboutTitle); });
+    return std::string(DesignOf(id).name) + (key == VK_RETURN ? ", Enter" : key == VK_SPACE ? ", Space" : ", Esc");
+  };
+
+  for (ControlId id : {ControlId::Text1, ControlId::Text2, ControlId::Combo1}) {
     for (WORD key : {VK_RETURN, VK_ESCAPE}) {
-      SetText(ControlId::Text2, u"filled");
-      SetText(ControlId::Label4, u"filled");
-      SetFocus(Control(id));
-      PressKey(key);
-      const std::string what = std::string(DesignOf(id).name) + (key == VK_RETURN ? ", Enter" : ", Esc");
-      ASSERT_TRUE(IsWindow(window->Handle())) << what << " closed the window";
+      const std::string what = press(id, key);
       EXPECT_EQ(opened, u"") << what << " opened a dialog";
       if (id == ControlId::Text2 && key == VK_RETURN) {
         EXPECT_EQ(Text(ControlId::Text2).size(), 8u) << what << " starts a new line in Text2";
@@ -259,11 +264,141 @@ TEST_F(Win32Form1Test, EnterAndEscRunNoCommand) {
         EXPECT_EQ(Text(ControlId::Text2), u"filled") << what;
       }
       EXPECT_EQ(Text(ControlId::Label4), u"filled") << what;
-      opened.clear();
+    }
+  }
+  for (ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
+    const std::string what = press(id, VK_ESCAPE);
+    ASSERT_TRUE(IsWindow(window->Handle())) << what << " closed the window";
+    EXPECT_TRUE(opened.empty() && Text(ControlId::Text2) == u"filled" && Text(ControlId::Label4) == u"filled")
+        << what << " ran a command";
+  }
+
+  for (ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command4}) {
+    for (WORD key : {VK_RETURN, VK_SPACE}) {
+      const std::string what = press(id, key);
+      switch (id) {
+        case ControlId::Command1:  // the prompt, refused, then the error box
+          EXPECT_EQ(opened, std::u16string(kPromptTitle) + u";" + kErrorTitle + u";") << what;
+          EXPECT_EQ(Text(ControlId::Text2), u"") << what;
+          break;
+        case ControlId::Command2:
+          EXPECT_EQ(opened, u"") << what;
+          EXPECT_EQ(Text(ControlId::Text2), u"") << what;
+          EXPECT_EQ(Text(ControlId::Label4), u"") << what;
+          break;
+        default:
+          EXPECT_EQ(opened, std::u16string(kAboutTitle) + u";") << what;
+          EXPECT_EQ(Text(ControlId::Label4), kInstructions) << what;
+      }
     }
   }
   Answers::Forget();
-  EXPECT_EQ(ClipboardText(), u"held before");
+  const HWND handle = window->Handle();
+  press(ControlId::Command3, VK_RETURN);
+  EXPECT_FALSE(IsWindow(handle)) << "Enter on 退出 ends the program";
+}
+
+TEST_F(Win32Form1Test, SpaceOn退出EndsTheProgram) {
+  const HWND handle = window->Handle();
+  SetFocus(Control(ControlId::Command3));
+  PressKey(VK_SPACE);
+  EXPECT_FALSE(IsWindow(handle));
+}
+
+TEST_F(Win32Form1Test, ArrowKeysOnAButtonMoveTheFocusAlongTheTabOrder) {
+  const auto order = TabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i]->kind != ControlKind::PushButton) continue;
+    const ControlDesign* next = order[(i + 1) % order.size()];
+    const ControlDesign* previous = order[(i + order.size() - 1) % order.size()];
+    for (const auto& [key, expected] : {std::pair{VK_RIGHT, next}, std::pair{VK_DOWN, next},
+                                        std::pair{VK_LEFT, previous}, std::pair{VK_UP, previous}}) {
+      SetFocus(Control(order[i]->id));
+      PressKey(static_cast<WORD>(key));
+      EXPECT_TRUE(FocusIsIn(expected->id))
+          << "arrow " << key << " on " << order[i]->name << " should reach " << expected->name;
+    }
+  }
+}
+
+TEST_F(Win32Form1Test, UpAndDownInCombo1StepFromTheEntryShownAtStart) {
+  SetFocus(Control(ControlId::Combo1));
+  for (const auto& [key, shown] : {std::pair{VK_DOWN, u"手机内存"}, std::pair{VK_DOWN, u"其它"},
+                                   std::pair{VK_UP, u"手机内存"}, std::pair{VK_UP, u"内存卡"}}) {
+    PressKey(static_cast<WORD>(key));
+    EXPECT_EQ(Text(ControlId::Combo1), shown);
+  }
+}
+
+// Texts longer than 65,536 code units, pasted into each text box, the combo box's field and the
+// prompt's field, go in whole. (Text2's has line breaks: Wine's multi-line edit lays out a long
+// unbroken line in time that grows with the square of its length.)
+TEST_F(Win32Form1Test, TextsOfAnyLengthGoIntoTheControlsWhole) {
+  const std::u16string port(70000, u'8'), storage(70000, u's'), prefix = u"ftp://" + std::u16string(70000, u'p') + u":";
+  std::u16string lines;
+  while (lines.size() <= 70000) lines += u"ftp://192.168.1.100:2121/sdcard1/ ftp://192.168.1.100:2121/sdcard0/\r\n";
+  const auto paste = [](HWND target, std::u16string_view text) {
+    SetClipboardText(text);
+    SetFocus(target);
+    SendMessageW(target, EM_SETSEL, 0, -1);
+    PressKey('V', /*withControl=*/true);
+  };
+  paste(Control(ControlId::Text1), port);
+  paste(GetWindow(Control(ControlId::Combo1), GW_CHILD), storage);  // the combo box's edit field
+  paste(Control(ControlId::Text2), lines);
+  EXPECT_EQ(Text(ControlId::Text1), port);
+  EXPECT_EQ(Text(ControlId::Combo1), storage);
+  EXPECT_EQ(Text(ControlId::Text2), lines);
+
+  std::u16string answered;
+  Answers::WhenReady([&] {
+    const HWND prompt = DialogTitled(kPromptTitle);
+    if (prompt == nullptr) return false;
+    const HWND field = GetDlgItem(prompt, IDC_PROMPT_ANSWER);
+    SetClipboardText(prefix);
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    SendMessageW(field, WM_PASTE, 0, 0);
+    answered = WindowText(field);
+    // Cancelled, not accepted: the address would be over 140,000 characters on one line of Text2.
+    SendMessageW(GetDlgItem(prompt, IDCANCEL), BM_CLICK, 0, 0);
+    AnswerDialog(kErrorTitle, IDOK);
+    return true;
+  });
+  Click(ControlId::Command1);
+  EXPECT_EQ(answered, prefix);
+}
+
+// The prompt's texts keep their font while the window moves to a screen of another density and
+// makes new fonts for itself.
+TEST_F(Win32Form1Test, ThePromptKeepsItsFontWhenTheDensityChanges) {
+  bool fontAlive = false;
+  AnswerDialog(kPromptTitle, IDOK, [&](HWND prompt) {
+    const auto font = reinterpret_cast<HFONT>(SendDlgItemMessageW(prompt, IDC_PROMPT_MESSAGE, WM_GETFONT, 0, 0));
+    RECT suggested{0, 0, TwipsToPixels(5145, 144), TwipsToPixels(3690, 144)};
+    SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    LOGFONTW described{};
+    fontAlive = font != nullptr && GetObjectW(font, sizeof(described), &described) == sizeof(described);
+  });
+  Click(ControlId::Command1);
+  EXPECT_TRUE(fontAlive) << "the prompt's font was deleted under it";
+}
+
+// OK and Cancel say what the system's own message boxes say; where the system cannot tell (Wine),
+// they speak the program's language.
+TEST_F(Win32Form1Test, ThePromptsButtonsSpeakTheSystemsLanguageOrTheProgramsOwn) {
+  using GetStringFunction = LPCWSTR(WINAPI*)(UINT);
+  const auto getString = SystemFunction<GetStringFunction>(L"user32.dll", "MB_GetString");
+  const std::u16string ok = getString ? FromWide(getString(IDOK - 1)) : u"确定";
+  const std::u16string cancel = getString ? FromWide(getString(IDCANCEL - 1)) : u"取消";
+  std::u16string okShown, cancelShown;
+  AnswerDialog(kPromptTitle, IDOK, [&](HWND prompt) {
+    okShown = WindowText(GetDlgItem(prompt, IDOK));
+    cancelShown = WindowText(GetDlgItem(prompt, IDCANCEL));
+  });
+  Click(ControlId::Command1);
+  EXPECT_EQ(okShown, ok);
+  EXPECT_EQ(cancelShown, cancel);
 }
 
 TEST_F(Win32Form1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {

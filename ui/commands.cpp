@@ -1,6 +1,7 @@
 // The four commands behind Form1's buttons, written once over Services.
 #include "commands.h"
 
+#include <array>
 #include <variant>
 
 #include "connection_address.h"
@@ -34,8 +35,10 @@ void Compute(Services& services) {
     return;
   }
   services.WriteText(ControlId::Text2, *address);
-  // The clipboard gets what the box holds, read back from it.
-  services.PutOnClipboard(services.ReadText(ControlId::Text2));
+  // The clipboard gets what the box holds, read back from it. Should another program keep the
+  // clipboard, Compute is done all the same: the address stays in Text2 to copy by hand, and no
+  // message interrupts.
+  if (!services.PutOnClipboard(services.ReadText(ControlId::Text2))) return;
 }
 
 void Clear(Services& services) {
@@ -49,5 +52,15 @@ void About(Services& services) {
 }
 
 void Exit(Services& services) { services.EndProgram(); }
+
+std::span<const ButtonCommand> ButtonCommands() {
+  static constexpr std::array<ButtonCommand, 4> kTable{{
+      {ControlId::Command1, Compute},
+      {ControlId::Command2, Clear},
+      {ControlId::Command3, Exit},
+      {ControlId::Command4, About},
+  }};
+  return kTable;
+}
 
 }  // namespace tarnwick

@@ -1,8 +1,10 @@
 // The four commands behind Form1's buttons, written once over Services.
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "form1_design.h"
 #include "services.h"
 
 namespace tarnwick {
@@ -21,5 +23,12 @@ void About(Services& services);
 
 // 退出 (Command3): ends the program.
 void Exit(Services& services);
+
+// Which command each push button runs: the one table both front ends bind their buttons by.
+struct ButtonCommand {
+  ControlId button;
+  void (*command)(Services&);
+};
+std::span<const ButtonCommand> ButtonCommands();
 
 }  // namespace tarnwick

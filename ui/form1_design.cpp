@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 
 namespace tarnwick {
 
@@ -26,7 +25,7 @@ using K = ControlKind;
 using C = ControlId;
 
 // clang-format off
-constexpr std::array<ControlDesign, 11> kControls{{
+constexpr std::array<ControlDesign, kControlCount> kControls{{
   // id           name        kind                  text         list         left  top   width height font       tab labelFor
   {C::Command4, "Command4", K::PushButton,       u"关于",       {},          {2760, 2760, 1095, 735}, nullptr,   9, nullptr},
   {C::Combo1,   "Combo1",   K::ComboBox,         u"内存卡",     kCombo1List, {3360, 1200, 1215, 300}, nullptr,   8, nullptr},
@@ -46,6 +45,15 @@ constexpr std::array<ControlDesign, 11> kControls{{
 // size of Chinese (PRC) desktop dialogs.
 constexpr FormDesign kForm1{
     "Form1", u"Tarnwick", {7530, 4365, 5145, 3690}, {u"宋体", u"SimSun", 90, kGb2312Charset, kNormalWeight}, kControls};
+
+// Row i of the table is the control whose ControlId is i.
+constexpr bool RowsFollowControlIds() {
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    if (static_cast<std::size_t>(kControls[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(RowsFollowControlIds());
 
 constexpr bool IsFocusable(const ControlDesign& control) { return control.kind != ControlKind::Label; }
 
@@ -67,12 +75,7 @@ std::array<const ControlDesign*, kFocusableCount> MakeTabOrder() {
 
 const FormDesign& Form1Design() { return kForm1; }
 
-const ControlDesign& DesignOf(ControlId id) {
-  const auto found =
-      std::find_if(kControls.begin(), kControls.end(), [id](const ControlDesign& control) { return control.id == id; });
-  if (found == kControls.end()) std::abort();  // every ControlId has a row
-  return *found;
-}
+const ControlDesign& DesignOf(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
 
 bool TakesFocus(const ControlDesign& control) { return IsFocusable(control); }
 

@@ -5,12 +5,17 @@
 // asks ComposeAddress (address/) for the address, and writes the result back.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
 namespace tarnwick {
 
+// One for each row of the design table, in its order.
 enum class ControlId { Command4, Combo1, Command3, Command2, Command1, Text2, Text1, Label4, Label3, Label2, Label1 };
+
+// How many controls Form1 has: one a ControlId (form1_design.cpp checks the table against it).
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::Label1) + 1;
 
 enum class ControlKind { Label, TextBox, MultiLineTextBox, ComboBox, PushButton };
 
@@ -47,7 +52,7 @@ struct FormDesign {
   std::u16string_view caption;
   TwipRect client;  // client area; left and top are its first place on the screen
   FontDesign defaultFont;
-  std::span<const ControlDesign> controls;  // in the designer's order
+  std::span<const ControlDesign> controls;  // in ControlId's order
 };
 
 const FormDesign& Form1Design();

@@ -29,8 +29,9 @@ class Services {
   // the user closes it, whichever way.
   virtual void ShowMessage(std::u16string_view message, std::u16string_view title, MessageIcon icon) = 0;
 
-  // Empties the clipboard of every format and puts the text on it as plain text.
-  virtual void PutOnClipboard(std::u16string_view text) = 0;
+  // Empties the clipboard of every format and puts the text on it as plain text. False when the
+  // clipboard could not be had (another program keeps it) and nothing was put on it.
+  virtual bool PutOnClipboard(std::u16string_view text) = 0;
 
   // Closes the window and ends the program, asking nothing.
   virtual void EndProgram() = 0;

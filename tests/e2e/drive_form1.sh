@@ -354,26 +354,40 @@ group_keyboard() {
   start_program || return 1
   # The focus starts in Text1; Tab then walks Text2, 计算, 清除, 退出, Combo1, 关于, and back.
   enter_exactly "8080 typed into Text1, where the focus starts, arrives" 8080 || return 1
-  keys Tab Tab Tab Tab Tab
-  enter_exactly "手机内存 entered into Combo1, five Tabs on, arrives" 手机内存 || return 1
+  # Five Tabs on, Combo1 shows 内存卡, its list's current entry: one Down steps to the next.
+  keys Tab Tab Tab Tab Tab Down
+  read_focused "Combo1's text after Down" || return 1
+  check "Down in Combo1 steps from 内存卡 to 手机内存" 手机内存 "$held" || return 1
   keys Tab Tab Tab Tab space
   expect_window 输入提示 "Space on 计算, four Tabs on, opens the prompt" || return 1
   focus "$found"
   enter_exactly "a prefix typed into the prompt arrives" "ftp://10.0.0.8:" || return 1
   keys Return
-  expect_clipboard "typed port, entered storage and typed prefix compose the address" "ftp://10.0.0.8:8080/sdcard0/" || return 1
+  expect_clipboard "typed port, picked storage and typed prefix compose the address" "ftp://10.0.0.8:8080/sdcard0/" || return 1
 
-  # Enter and Esc on a focused button run nothing: after each, the next window to appear is the
-  # About box that a click on 关于 opens. Clicking 关于 also puts the focus there, three Tabs from 计算.
+  # Enter presses the focused button, as Space does; Esc presses none. Clicking 关于 puts the
+  # focus there, three Tabs from 计算.
   local key
   for key in Return KP_Enter Escape; do
     click Command4
     close_about || return 1
     keys Tab Tab Tab
     keys "$key"
-    click Command4
-    check "$key on 计算 runs no command" 关于 "$(first_window_of 输入提示 错误提示 关于)" || return 1
-    close_about || return 1
+    if [[ $key == Escape ]]; then
+      # Whatever the key ran would show before the About box that this click opens.
+      click Command4
+      check "Esc on 计算 runs no command" 关于 "$(first_window_of 输入提示 错误提示 关于)" || return 1
+      close_about || return 1
+    else
+      check "$key on 计算 presses it: the prompt opens" 输入提示 "$(first_window_of 输入提示 错误提示 关于)" || return 1
+      focus "$(window_titled 输入提示)"
+      keys Escape
+      expect_window 错误提示 "cancelling the prompt shows the error box" || return 1
+      focus "$found"
+      keys Return
+      expect_gone 错误提示 "Enter closes the error box" || return 1
+      focus "$main"
+    fi
   done
 
   # What is entered into Combo1 stays as entered: nothing completes "内" to an entry.
@@ -456,6 +470,7 @@ group_pasted() {
     "control characters" $'ftp://a\x01b\x7f\tc:' $'21\x0721' $'其\x1b它'
     "a prefix of spaces only" "   " "2121" "内存卡"
     "several lines" $'ftp://10.0.0.1:\nsecond line' $'21\n21' $'内存卡\n'
+    "no-break spaces and other line breaks" $'ftp://10.0.0.1\u00a0:\u2028' $'21\r\n21\r' $'\u00a0内存卡\u2029'
   )
   start_program || return 1
   local i

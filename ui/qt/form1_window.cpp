@@ -1,18 +1,22 @@
-// Form1 over Qt Widgets: the main window built from the design table, one slot per button.
+// Form1 over Qt Widgets: the main window built from the design table, its buttons bound to their
+// commands by the commands' own table.
 #include "form1_window.h"
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTextDocument>
+#include <limits>
 
 #include "commands.h"
+#include "exact_text_edit.h"
 #include "qt_text.h"
 
 namespace tarnwick {
@@ -42,6 +46,9 @@ QFont FontFor(const FontDesign& design) {
   font.setWeight(static_cast<QFont::Weight>(design.weight));
   return font;
 }
+
+// The text boxes take text of any length: a QLineEdit cuts at 32,767 characters unless told otherwise.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 // The program's icon in every size the resources carry.
 QIcon Form1Icon() {
@@ -96,14 +103,26 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
   }
   Control(order.front()->id)->setFocus();
 
-  connect(static_cast<QPushButton*>(Control(ControlId::Command1)), &QPushButton::clicked, this,
-          &Form1Window::onCommand1Clicked);
-  connect(static_cast<QPushButton*>(Control(ControlId::Command2)), &QPushButton::clicked, this,
-          &Form1Window::onCommand2Clicked);
-  connect(static_cast<QPushButton*>(Control(ControlId::Command3)), &QPushButton::clicked, this,
-          &Form1Window::onCommand3Clicked);
-  connect(static_cast<QPushButton*>(Control(ControlId::Command4)), &QPushButton::clicked, this,
-          &Form1Window::onCommand4Clicked);
+  for (const ButtonCommand& binding : ButtonCommands()) {
+    auto* button = static_cast<QPushButton*>(Control(binding.button));
+    connect(button, &QPushButton::clicked, this, [this, command = binding.command] { command(services_); });
+    button->installEventFilter(this);
+  }
+}
+
+// Enter presses the push button that has the focus, as Space does. (A QPushButton presses itself
+// on Enter only as a dialog's auto-default button, which would also make it the form's Enter
+// button; the form has none.)
+bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      static_cast<QPushButton*>(watched)->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QWidget* Form1Window::Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
@@ -118,10 +137,15 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
       label->setWordWrap(true);
       return label;
     }
-    case ControlKind::TextBox:
-      return Placed(new QLineEdit(text, this), design);
+    case ControlKind::TextBox: {
+      auto* box = Placed(new QLineEdit(this), design);
+      box->setMaxLength(kNoLengthLimit);
+      box->setText(text);
+      return box;
+    }
     case ControlKind::MultiLineTextBox: {
-      auto* box = Placed(new QPlainTextEdit(text, this), design);
+      auto* box = Placed(new ExactTextEdit(this), design);
+      box->setExactText(text);
       box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -137,12 +161,15 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
       // What the user types stays exactly as typed: no completion, no adding it to the list.
       combo->setCompleter(nullptr);
       combo->setInsertPolicy(QComboBox::NoInsert);
+      combo->lineEdit()->setMaxLength(kNoLengthLimit);
+      // The entry shown at start is the list's current one, so Up and Down step from it.
+      combo->setCurrentIndex(combo->findText(text));
       combo->setEditText(text);
       return combo;
     }
     case ControlKind::PushButton: {
       auto* button = Placed(new QPushButton(text, this), design);
-      // Enter and Esc belong to no button.
+      // The form has no default (Enter) or cancel (Esc) button.
       button->setAutoDefault(false);
       button->setDefault(false);
       return button;
@@ -150,13 +177,5 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
   }
   return nullptr;
 }
-
-void Form1Window::onCommand1Clicked() { Compute(services_); }
-
-void Form1Window::onCommand2Clicked() { Clear(services_); }
-
-void Form1Window::onCommand3Clicked() { Exit(services_); }
-
-void Form1Window::onCommand4Clicked() { About(services_); }
 
 }  // namespace tarnwick

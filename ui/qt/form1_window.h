@@ -1,4 +1,5 @@
-// Form1 over Qt Widgets: the main window built from the design table, one slot per button.
+// Form1 over Qt Widgets: the main window built from the design table, its buttons bound to their
+// commands by the commands' own table.
 #pragma once
 
 #include <QWidget>
@@ -18,16 +19,13 @@ class Form1Window : public QWidget {
   // The widget of a control: QLabel, QLineEdit, QPlainTextEdit, QComboBox or QPushButton.
   QWidget* Control(ControlId id) const;
 
- private slots:
-  void onCommand1Clicked();
-  void onCommand2Clicked();
-  void onCommand3Clicked();
-  void onCommand4Clicked();
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* CreateControl(const ControlDesign& design);
 
-  std::array<QWidget*, 11> controls_{};  // indexed by ControlId
+  std::array<QWidget*, kControlCount> controls_{};  // indexed by ControlId
   QtServices services_;
 };
 

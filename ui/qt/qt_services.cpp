@@ -9,9 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <limits>
 
+#include "exact_text_edit.h"
 #include "form1_window.h"
 #include "qt_text.h"
 
@@ -25,7 +26,7 @@ std::u16string QtServices::ReadText(ControlId control) {
     case ControlKind::TextBox:
       return FromQString(static_cast<QLineEdit*>(widget)->text());
     case ControlKind::MultiLineTextBox:
-      return FromQString(static_cast<QPlainTextEdit*>(widget)->toPlainText());
+      return FromQString(static_cast<ExactTextEdit*>(widget)->exactText());
     case ControlKind::ComboBox:
       return FromQString(static_cast<QComboBox*>(widget)->currentText());
     case ControlKind::PushButton:
@@ -45,7 +46,7 @@ void QtServices::WriteText(ControlId control, std::u16string_view text) {
       static_cast<QLineEdit*>(widget)->setText(value);
       return;
     case ControlKind::MultiLineTextBox:
-      static_cast<QPlainTextEdit*>(widget)->setPlainText(value);
+      static_cast<ExactTextEdit*>(widget)->setExactText(value);
       return;
     case ControlKind::ComboBox:
       static_cast<QComboBox*>(widget)->setEditText(value);
@@ -58,10 +59,15 @@ void QtServices::WriteText(ControlId control, std::u16string_view text) {
 
 std::u16string QtServices::Prompt(std::u16string_view message, std::u16string_view title,
                                   std::u16string_view defaultAnswer) {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(&window_, ToQString(title), ToQString(message), QLineEdit::Normal,
-                                               ToQString(defaultAnswer), &ok);
-  return ok ? FromQString(answer) : std::u16string();
+  QInputDialog prompt(&window_);
+  prompt.setWindowTitle(ToQString(title));
+  prompt.setLabelText(ToQString(message));
+  prompt.setInputMode(QInputDialog::TextInput);
+  // The answer may be of any length: the field is a QLineEdit, which cuts at 32,767 characters
+  // unless told otherwise.
+  prompt.findChild<QLineEdit*>()->setMaxLength(std::numeric_limits<int>::max());
+  prompt.setTextValue(ToQString(defaultAnswer));
+  return prompt.exec() == QDialog::Accepted ? FromQString(prompt.textValue()) : std::u16string();
 }
 
 void QtServices::ShowMessage(std::u16string_view message, std::u16string_view title, MessageIcon icon) {
@@ -72,12 +78,17 @@ void QtServices::ShowMessage(std::u16string_view message, std::u16string_view ti
   box.exec();
 }
 
-void QtServices::PutOnClipboard(std::u16string_view text) {
-  // setText replaces everything the clipboard offered with this one plain text.
+bool QtServices::PutOnClipboard(std::u16string_view text) {
+  // setText replaces everything the clipboard offered with this one plain text. Qt takes the
+  // clipboard over from any other program; there is nothing to wait for.
   QGuiApplication::clipboard()->setText(ToQString(text), QClipboard::Clipboard);
+  return true;
 }
 
 void QtServices::EndProgram() {
+  // close() takes the window off the screen at once. Closing the last window ends the program
+  // only while Qt's quit-on-last-window-closed is on and no other top-level window is visible;
+  // quit() ends the event loop whatever else is open, so the program ends at once either way.
   window_.close();
   QCoreApplication::quit();
 }

@@ -5,7 +5,9 @@
 #include <commctrl.h>
 
 #include "commands.h"
+#include "form1_design.h"
 #include "resource_ids.h"
+#include "win32_system.h"
 #include "win32_text.h"
 
 namespace tarnwick {
@@ -13,12 +15,6 @@ namespace tarnwick {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Tarnwick.Form1";
-
-template <typename Function>
-Function SystemFunction(const wchar_t* module, const char* name) {
-  const FARPROC proc = GetProcAddress(GetModuleHandleW(module), name);
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
-}
 
 // Windows 10 and later give each window its own density; older ones one for the whole desktop.
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
@@ -64,7 +60,7 @@ void RegisterForm1Class(HINSTANCE instance, WNDPROC procedure) {
                                                     GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TARNWICK), IMAGE_ICON,
                                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
   RegisterClassExW(&windowClass);
@@ -125,11 +121,37 @@ void Form1Window::CreateControls() {
     const HWND child = CreateWindowExW(
         childClass.extendedStyle, childClass.name, text.c_str(), WS_CHILD | WS_VISIBLE | childClass.style, 0, 0, 0, 0,
         window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ChildId(design->id))), instance_, nullptr);
-    for (const std::u16string_view entry : design->list) {
-      SendMessageW(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(entry).c_str()));
-    }
-    if (design->kind == ControlKind::ComboBox) SetWindowTextW(child, text.c_str());
+    SetUp(child, *design);
     controls_[static_cast<std::size_t>(design->id)] = child;
+  }
+}
+
+// Text of any length in the text boxes and the combo box's field (an edit control takes 30,000 or
+// 32,767 characters unless told otherwise: 0 lifts the limit), and the combo box's list, whose
+// entry shown at start is its current one, so that Up and Down step from it.
+void Form1Window::SetUp(HWND child, const ControlDesign& design) {
+  switch (design.kind) {
+    case ControlKind::TextBox:
+    case ControlKind::MultiLineTextBox:
+      SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
+      break;
+    case ControlKind::ComboBox: {
+      SendMessageW(child, CB_LIMITTEXT, 0, 0);
+      LRESULT shown = CB_ERR;
+      for (const std::u16string_view entry : design.list) {
+        const LRESULT index = SendMessageW(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(entry).c_str()));
+        if (entry == design.text) shown = index;
+      }
+      if (shown != CB_ERR) {
+        SendMessageW(child, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
+      } else {
+        SetWindowTextW(child, ToWide(design.text).c_str());
+      }
+      break;
+    }
+    case ControlKind::Label:
+    case ControlKind::PushButton:
+      break;
   }
 }
 
@@ -203,7 +225,7 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NEXTDLGCTL:
       OnNextControl(wParam, LOWORD(lParam) != 0);
       return 0;
-    case 0x02E0:  // WM_DPICHANGED
+    case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_DESTROY:
@@ -213,17 +235,24 @@ LRESULT Form1Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+// Runs the command of the button clicked. The dialog manager (IsDialogMessage, in the message
+// loop) also sends IDOK for Enter and IDCANCEL for Esc when no button takes them; no control has
+// either id, so they run nothing: the form has no default and no cancel button.
 void Form1Window::OnCommand(int id, int notification) {
   if (notification != BN_CLICKED) return;
-  if (id == ChildId(ControlId::Command1)) {
-    Compute(services_);
-  } else if (id == ChildId(ControlId::Command2)) {
-    Clear(services_);
-  } else if (id == ChildId(ControlId::Command3)) {
-    Exit(services_);
-  } else if (id == ChildId(ControlId::Command4)) {
-    About(services_);
+  for (const ButtonCommand& binding : ButtonCommands()) {
+    if (id == ChildId(binding.button)) {
+      binding.command(services_);
+      return;
+    }
   }
+}
+
+bool Form1Window::IsPushButton(HWND window) const {
+  for (const ButtonCommand& binding : ButtonCommands()) {
+    if (Control(binding.button) == window) return true;
+  }
+  return false;
 }
 
 // Keys sent to the window reach the control that had the focus when the window was last left.
@@ -238,15 +267,36 @@ void Form1Window::OnSetFocus() {
   if (focused_ != nullptr && IsWindow(focused_)) SetFocus(focused_);
 }
 
-// A multi-line edit asks its parent to move the focus on Tab, as it would ask a dialog.
+// A multi-line edit asks its parent to move the focus on Tab, as it would ask a dialog. The focus
+// only ever goes to a control that takes it: never to a label.
 void Form1Window::OnNextControl(WPARAM which, bool isWindow) {
   const HWND target = isWindow ? reinterpret_cast<HWND>(which) : GetNextDlgTabItem(window_, GetFocus(), which != 0);
-  if (target == nullptr) return;
+  if (target == nullptr || (GetWindowLongW(target, GWL_STYLE) & WS_TABSTOP) == 0) return;
   SetFocus(target);
   if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
 }
 
 bool Form1Window::TranslateDialogMessage(MSG& message) {
+  if (message.message == WM_KEYDOWN && IsPushButton(message.hwnd)) {
+    switch (message.wParam) {
+      case VK_RETURN:
+        // Enter presses the button that has the focus, as Space does (the button itself
+        // handles Space).
+        SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+        return true;
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN:
+        // The arrows move the focus along the tab order, as Shift+Tab and Tab do. (The dialog
+        // manager would move it to the next window of any kind, a label too.)
+        if (const HWND next =
+                GetNextDlgTabItem(window_, message.hwnd, message.wParam == VK_LEFT || message.wParam == VK_UP)) {
+          SetFocus(next);
+        }
+        return true;
+    }
+  }
   // Esc belongs to no command. A multi-line edit would pass it on as WM_CLOSE, which here would
   // end the program, so it stops here.
   if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && message.hwnd == Control(ControlId::Text2)) {

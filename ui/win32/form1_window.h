@@ -26,8 +26,6 @@ class Form1Window {
   HINSTANCE Instance() const { return instance_; }
   HWND Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
   int Dpi() const { return dpi_; }
-  // The window's default font at its density, for the texts of its dialogs.
-  HFONT DefaultFont() { return FontFor(&Form1Design().defaultFont); }
 
   // Lays the controls out and makes their fonts for a density: at creation and whenever the
   // window moves to a screen of another density.
@@ -36,25 +34,28 @@ class Form1Window {
   // Gives keyboard messages to the dialog manager (Tab, Shift+Tab, arrows). True if handled.
   bool TranslateDialogMessage(MSG& message);
 
-  // The id of a control's child window. None is IDOK or IDCANCEL, so Enter and Esc run nothing.
+  // The id of a control's child window. None is IDOK or IDCANCEL, which the dialog manager sends
+  // for Enter and Esc.
   static int ChildId(ControlId id) { return 100 + static_cast<int>(id); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
+  static void SetUp(HWND child, const ControlDesign& design);
   void PlaceOnScreen();
   void OnCommand(int id, int notification);
   void OnActivate(bool active);
   void OnSetFocus();
   void OnNextControl(WPARAM which, bool isWindow);
+  bool IsPushButton(HWND window) const;
   void OnDpiChanged(int dpi, const RECT& suggested);
   HFONT FontFor(const FontDesign* design);
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
-  std::array<HWND, 11> controls_{};  // indexed by ControlId
-  HWND focused_ = nullptr;           // the control to give the focus back to on activation
+  std::array<HWND, kControlCount> controls_{};  // indexed by ControlId
+  HWND focused_ = nullptr;                      // the control to give the focus back to on activation
   int dpi_ = 96;
   std::vector<std::pair<const FontDesign*, GdiFont>> fonts_;  // at dpi_
   Win32Services services_;

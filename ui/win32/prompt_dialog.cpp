@@ -2,6 +2,7 @@
 #include "prompt_dialog.h"
 
 #include "resource_ids.h"
+#include "win32_system.h"
 #include "win32_text.h"
 
 namespace tarnwick {
@@ -16,13 +17,14 @@ struct PromptState {
   std::u16string answer;
 };
 
-// The captions Windows gives the OK and Cancel buttons of its own message boxes, in the user's
-// language. MB_GetString is exported by user32 though not declared in its header.
+// OK and Cancel take the captions Windows gives its own message boxes, in the user's language.
+// MB_GetString gives them (user32 exports it without declaring it in its header): its argument
+// is the button's id less one, 0 for OK and 1 for Cancel. Where the system lacks it (Wine), the
+// buttons keep the template's captions, those of the program's own language: 确定 and 取消.
 void UseSystemButtonCaptions(HWND dialog) {
   using GetStringFunction = LPCWSTR(WINAPI*)(UINT);
-  const auto proc = GetProcAddress(GetModuleHandleW(L"user32.dll"), "MB_GetString");
-  if (proc == nullptr) return;
-  const auto getString = reinterpret_cast<GetStringFunction>(reinterpret_cast<void (*)()>(proc));
+  static const auto getString = SystemFunction<GetStringFunction>(L"user32.dll", "MB_GetString");
+  if (getString == nullptr) return;
   for (const int button : {IDOK, IDCANCEL}) {
     if (const LPCWSTR caption = getString(static_cast<UINT>(button - 1))) {
       SetDlgItemTextW(dialog, button, caption);

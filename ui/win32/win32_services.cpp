@@ -4,6 +4,7 @@
 
 #include "clipboard.h"
 #include "form1_window.h"
+#include "gdi_font.h"
 #include "prompt_dialog.h"
 #include "win32_text.h"
 
@@ -17,17 +18,18 @@ void Win32Services::WriteText(ControlId control, std::u16string_view text) {
 
 std::u16string Win32Services::Prompt(std::u16string_view message, std::u16string_view title,
                                      std::u16string_view defaultAnswer) {
-  return ShowPrompt(window_.Instance(), window_.Handle(), window_.DefaultFont(), message, title, defaultAnswer);
+  // The prompt's texts get a font of their own, in the window's default face at the window's
+  // density: the window replaces, and deletes, its fonts should it move to a screen of another
+  // density while the prompt is open.
+  const GdiFont font(Form1Design().defaultFont, window_.Dpi());
+  return ShowPrompt(window_.Instance(), window_.Handle(), font.Handle(), message, title, defaultAnswer);
 }
 
 void Win32Services::ShowMessage(std::u16string_view message, std::u16string_view title, MessageIcon icon) {
   MessageBoxW(window_.Handle(), ToWide(message).c_str(), ToWide(title).c_str(), MessageBoxStyle(icon));
 }
 
-void Win32Services::PutOnClipboard(std::u16string_view text) {
-  // Should another program hold the clipboard past the wait, the address stays in Text2.
-  PutTextOnClipboard(window_.Handle(), text);
-}
+bool Win32Services::PutOnClipboard(std::u16string_view text) { return PutTextOnClipboard(window_.Handle(), text); }
 
 void Win32Services::EndProgram() { DestroyWindow(window_.Handle()); }
 

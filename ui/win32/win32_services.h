@@ -24,7 +24,7 @@ class Win32Services final : public Services {
   std::u16string Prompt(std::u16string_view message, std::u16string_view title,
                         std::u16string_view defaultAnswer) override;
   void ShowMessage(std::u16string_view message, std::u16string_view title, MessageIcon icon) override;
-  void PutOnClipboard(std::u16string_view text) override;
+  bool PutOnClipboard(std::u16string_view text) override;
   void EndProgram() override;
 
  private:
