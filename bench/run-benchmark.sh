@@ -112,4 +112,6 @@ echo
 echo "Start to window drawn:"
 echo "  tarnwick: $(over tarnwick bare_qt) above the floor, $(over tarnwick bare_qt_chinese) above the Chinese floor"
 echo "  Tarnwick.exe: $(over Tarnwick.exe bare_win32.exe) above the floor, $(over Tarnwick.exe bare_win32_chinese.exe) above the Chinese floor"
-echo "Tarnwick.exe: $(stat -c %s build/win32/app/Tarnwick.exe) bytes"
+echo
+echo "Tarnwick.exe, where its bytes come from:"
+bash bench/exe_size.sh build/win32/app/Tarnwick.map build/win32/app/Tarnwick.exe

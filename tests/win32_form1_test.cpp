@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -234,9 +235,11 @@ TEST_F(Win32Form1Test, GivesTheFocusBackWhenTheWindowIsActivatedAgain) {
 TEST_F(Win32Form1Test, EnterAndSpacePressTheFocusedButtonAndNoOtherKeyRunsACommand) {
   // Every dialog that opens is noted and closed: the prompt refused, the error box, the About box.
   std::u16string opened;
-  Answers::WhenReady([&opened] {
+  std::set<HWND> closed;
+  Answers::WhenReady([&opened, &closed] {
     for (const char16_t* title : {kPromptTitle, kErrorTitle, kAboutTitle}) {
-      if (const HWND dialog = DialogTitled(title)) {
+      const HWND dialog = DialogTitled(title);
+      if (dialog != nullptr && closed.insert(dialog).second) {
         opened += std::u16string(title) + u";";
         PostMessageW(dialog, WM_CLOSE, 0, 0);
       }
@@ -247,6 +250,7 @@ TEST_F(Win32Form1Test, EnterAndSpacePressTheFocusedButtonAndNoOtherKeyRunsAComma
     SetText(ControlId::Text2, u"filled");
     SetText(ControlId::Label4, u"filled");
     opened.clear();
+    closed.clear();
     SetFocus(Control(id));
     PressKey(key);
     PumpUntil([&] { return !DialogTitled(kPromptTitle) && !DialogTitled(kErrorTitle) && !DialogTitled(kAboutTitle); });

@@ -1,0 +1,26 @@
+// Tarnwick.exe is built without exceptions: nothing in it throws or catches one. Where the C++
+// library would throw (memory runs out; a string would outgrow what memory can hold), the program
+// ends at once instead, as an exception that nothing catches would end it. Defining these here
+// keeps the library's exception machinery, and all that it pulls in, out of the program.
+#include <cstdlib>
+#include <new>
+#include <string>
+
+void* operator new(std::size_t size) {
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  std::abort();
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace std {
+
+void __throw_bad_alloc() { std::abort(); }
+
+void __throw_bad_array_new_length() { std::abort(); }
+
+void __throw_length_error(const char*) { std::abort(); }
+
+}  // namespace std
