@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdlib>
 
 #include "form1_window.h"
 
@@ -23,5 +24,11 @@ int main(int argc, char** argv) {
 
   tarnwick::Form1Window window;
   window.show();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // Qt 6.4's Wayland plugin can deadlock as it tears its connection down: the main thread waits
+  // for the plugin's event thread, which waits for a read the main thread never makes, and the
+  // program lingers after its window has gone. On Wayland nothing is left to do at this point (no
+  // clipboard manager takes the clipboard over at exit there), so the program ends at once.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) std::_Exit(code);
+  return code;
 }
