@@ -469,6 +469,10 @@ TEST_F(QtForm1Test, ResizingAndMaximisingMoveNoControl) {
 }
 
 TEST_F(QtForm1Test, InputsAreLabelledForScreenReaders) {
+  QAccessibleInterface* form = QAccessible::queryAccessibleInterface(window.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->role(), QAccessible::Window) << "a screen reader meets the window as a window";
+  EXPECT_EQ(form->text(QAccessible::Name), QStringLiteral("Tarnwick"));
   const std::pair<ControlId, ControlId> labelled[] = {{ControlId::Text1, ControlId::Label1},
                                                       {ControlId::Text2, ControlId::Label2},
                                                       {ControlId::Combo1, ControlId::Label3}};

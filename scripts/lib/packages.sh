@@ -10,10 +10,10 @@ TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n
 # reader, screenshots, the validators of the desktop files, a clipboard manager (Xfce's, with the
 # session bus it asks for) to take the address over at exit; and for Wayland a headless
 # compositor (sway), its clipboard reader and screenshots, and the headers of the drive's virtual
-# keyboard.
+# keyboard; and AT-SPI with its Python binding, to read the program as a screen reader does.
 TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev libxdamage-dev xvfb xdotool xclip x11-utils x11-apps
                         imagemagick desktop-file-utils appstream xfce4-clipman dbus python3
-                        sway wl-clipboard grim libwayland-dev libxkbcommon-dev)
+                        sway wl-clipboard grim libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi)
 
 # The sanitizer build and the fuzz target: clang with its runtimes (AddressSanitizer,
 # UndefinedBehaviorSanitizer, libFuzzer).

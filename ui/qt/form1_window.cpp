@@ -2,6 +2,8 @@
 // commands by the commands' own table.
 #include "form1_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QEvent>
@@ -73,9 +75,20 @@ QStringList ToQStringList(std::span<const std::u16string_view> texts) {
   return list;
 }
 
+// Screen readers meet Form1 as a frame, a window of the desktop, as they meet any main window: Qt
+// would present a plain top-level widget as a filler.
+QAccessibleInterface* AccessibleForm1(const QString& className, QObject* object) {
+  if (className == QLatin1String(Form1Window::staticMetaObject.className()) && object->isWidgetType()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
+  static const bool accessibleAsWindow = (QAccessible::installFactory(AccessibleForm1), true);
+  static_cast<void>(accessibleAsWindow);
   const FormDesign& form = Form1Design();
   setObjectName(QString::fromUtf8(form.name.data(), static_cast<qsizetype>(form.name.size())));
   setWindowTitle(ToQString(form.caption));
