@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tarnwick and starts it. Without a display it starts Tarnwick on
-# a virtual one instead, saves a screenshot of its window and says where.
+# Installs what building and running Tarnwick need and is missing, builds it and starts it.
+# Without a display it also installs a virtual one, starts Tarnwick there, saves a screenshot of its
+# window and says where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
-ensure_packages "${TARNWICK_BUILD_PACKAGES[@]}" "${TARNWICK_RUN_PACKAGES[@]}" "${TARNWICK_TEST_PACKAGES[@]}"
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target tarnwick
+headless=()
+[[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] || headless=("${TARNWICK_HEADLESS_PACKAGES[@]}")
+ensure_packages "${TARNWICK_BUILD_PACKAGES[@]}" "${TARNWICK_RUN_PACKAGES[@]}" "${headless[@]}"
+cmake --preset linux-app >/dev/null
+cmake --build --preset linux-app --target tarnwick
+program=build/linux-app/app/tarnwick
 
-if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-  exec build/linux/app/tarnwick
+if ((${#headless[@]} == 0)); then
+  exec "$program"
 fi
 
 source scripts/lib/display.sh
 open_session
 start_virtual_display
-build/linux/app/tarnwick &
+"$program" &
 pids+=($!)
 window=$(await_window Tarnwick) || { echo "Tarnwick did not show its window" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -5,15 +5,20 @@ TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev)
 # What running it needs beyond Qt: a Song face for the texts, Qt's own Chinese captions, and Qt's
 # Wayland plugin, so that it runs natively on a Wayland desktop.
 TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n qt6-wayland)
+# What showing it needs where there is no display: a virtual one, a way to find its window on it,
+# and a screenshot of it.
+TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # What its tests and benchmark need: GoogleTest, X11 headers (with DAMAGE, which tells when a
 # window is drawn) for the helpers, a virtual display, keyboard and mouse from outside, a clipboard
 # reader, screenshots, the validators of the desktop files, a clipboard manager (Xfce's, with the
 # session bus it asks for) to take the address over at exit; and for Wayland a headless
 # compositor (sway), its clipboard reader and screenshots, and the headers of the drive's virtual
-# keyboard; and AT-SPI with its Python binding, to read the program as a screen reader does.
+# keyboard; AT-SPI with its Python binding, to read the program as a screen reader does; and the
+# Debian package's tools (dpkg-shlibdeps works out its dependencies; lintian checks it).
 TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev libxdamage-dev xvfb xdotool xclip x11-utils x11-apps
                         imagemagick desktop-file-utils appstream xfce4-clipman dbus python3
-                        sway wl-clipboard grim libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi)
+                        sway wl-clipboard grim libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi
+                        dpkg-dev lintian)
 
 # The sanitizer build and the fuzz target: clang with its runtimes (AddressSanitizer,
 # UndefinedBehaviorSanitizer, libFuzzer).
