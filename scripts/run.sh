@@ -9,7 +9,7 @@ headless=()
 [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] || headless=("${TARNWICK_HEADLESS_PACKAGES[@]}")
 ensure_packages "${TARNWICK_BUILD_PACKAGES[@]}" "${TARNWICK_RUN_PACKAGES[@]}" "${headless[@]}"
 cmake --preset linux-app >/dev/null
-cmake --build --preset linux-app --target tarnwick
+cmake --build --preset linux-app
 program=build/linux-app/app/tarnwick
 
 if ((${#headless[@]} == 0)); then

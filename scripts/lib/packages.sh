@@ -13,12 +13,13 @@ TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # reader, screenshots, the validators of the desktop files, a clipboard manager (Xfce's, with the
 # session bus it asks for) to take the address over at exit; and for Wayland a headless
 # compositor (sway), its clipboard reader and screenshots, and the headers of the drive's virtual
-# keyboard; AT-SPI with its Python binding, to read the program as a screen reader does; and the
+# keyboard; AT-SPI with its Python binding, to read the program as a screen reader does; IBus with
+# its Python binding, for the test input method that commits text as a Chinese one does; and the
 # Debian package's tools (dpkg-shlibdeps works out its dependencies; lintian checks it).
 TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev libxdamage-dev xvfb xdotool xclip x11-utils x11-apps
                         imagemagick desktop-file-utils appstream xfce4-clipman dbus python3
                         sway wl-clipboard grim libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi
-                        dpkg-dev lintian)
+                        ibus python3-gi gir1.2-ibus-1.0 dpkg-dev lintian)
 
 # The sanitizer build and the fuzz target: clang with its runtimes (AddressSanitizer,
 # UndefinedBehaviorSanitizer, libFuzzer).

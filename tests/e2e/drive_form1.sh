@@ -4,12 +4,13 @@
 # program, a screenshot at each step. Prints one line per check and "N passed, N failed" at the end.
 #
 #   drive_form1.sh --facts FORM1_FACTS --closer CLOSE_BY_FRAME --shots DIR [--wine CLIPBOARD_TOOL]
-#                  [--manager CLIPBOARD_MANAGER --owner SELECTION_OWNER] [--groups "GROUP..."]
-#                  -- PROGRAM [ARG...]
+#                  [--manager CLIPBOARD_MANAGER --owner SELECTION_OWNER] [--ibus ENGINE]
+#                  [--groups "GROUP..."] -- PROGRAM [ARG...]
 #
 # FORM1_FACTS prints the caption, the rectangles and the prompt's default answer (the design table
 # is the only place they are written); CLOSE_BY_FRAME sends a window what its frame's close
-# button sends. The checks come in groups (mouse, keyboard, pasted, manager; all by default), each
+# button sends. The checks come in groups (mouse, keyboard, pasted, manager by default; and
+# input_method), each
 # on a program started afresh. A wait that runs out ends its group, or its case in the table of
 # pasted texts: the check says what it saw, a screenshot of the screen is kept, the program is
 # ended, and the drive goes on with the next.
@@ -23,11 +24,14 @@
 #
 # With --manager (the manager group), the address must outlive the program through that
 # clipboard manager, and go with it when none runs; SELECTION_OWNER tells when the manager is up.
+#
+# With --ibus (the input_method group), text reaches the controls the way a Chinese input method
+# commits it: through IBus, from ENGINE (ibus_engine.py), with the program using Qt's IBus plugin.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib/display.sh"
 
-facts="" closer="" shots="" manager="" owner="" wine_tool="" groups=(mouse keyboard pasted manager)
+facts="" closer="" shots="" manager="" owner="" wine_tool="" ibus_engine="" groups=(mouse keyboard pasted manager)
 while [[ $# -gt 0 ]]; do
   case $1 in
     --facts) facts=$2; shift 2 ;;
@@ -36,6 +40,7 @@ while [[ $# -gt 0 ]]; do
     --wine) wine_tool=$2; shift 2 ;;
     --manager) manager=$2; shift 2 ;;
     --owner) owner=$2; shift 2 ;;
+    --ibus) ibus_engine=$2; shift 2 ;;
     --groups) read -ra groups <<<"$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "drive_form1.sh: unknown argument $1" >&2; exit 2 ;;
@@ -47,6 +52,11 @@ program=("$@")
 for tool in Xvfb xdotool xclip import convert xdpyinfo od; do
   command -v "$tool" >/dev/null || { echo "drive_form1.sh: $tool is not installed" >&2; exit 2; }
 done
+if [[ -n $ibus_engine ]]; then
+  for tool in ibus-daemon ibus dbus-daemon; do
+    command -v "$tool" >/dev/null || { echo "drive_form1.sh: $tool is not installed" >&2; exit 2; }
+  done
+fi
 [[ -z $wine_tool ]] || source "$here/../../scripts/lib/wine.sh"
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -541,6 +551,73 @@ group_manager() {
   compute_and_exit "ftp://10.0.7.9:" 退出 || return 1
   wait_until x11_clip_is ""
   check "with no clipboard manager the address goes with the program" "" "$clip"
+}
+
+# --- group: an input method ------------------------------------------------------------------
+# IBus on a session bus of its own, with a test engine as the input method: F8 commits the text
+# in $work/ibus/text, as a Chinese input method commits the characters picked from its candidates.
+
+start_ibus() {
+  local bus
+  mkdir -p "$work/ibus/home"
+  bus=$(HOME=$work/ibus/home dbus-daemon --session --fork --print-address=1 --print-pid=1 | tr '\n' ' ')
+  [[ -n $bus ]] || { fail "a session bus for IBus starts"; return 1; }
+  read -r DBUS_SESSION_BUS_ADDRESS bus_pid <<<"$bus"
+  pids+=("$bus_pid")
+  export DBUS_SESSION_BUS_ADDRESS
+  HOME=$work/ibus/home ibus-daemon --panel=disable --emoji-extension=disable >"$work/ibus/daemon.log" 2>&1 &
+  pids+=($!)
+  wait_until eval '[[ "$(HOME=$work/ibus/home ibus address 2>/dev/null)" == unix:* ]]' ||
+    { fail "the IBus daemon starts" "$(tail -5 "$work/ibus/daemon.log")"; return 1; }
+  export IBUS_ADDRESS=$(HOME=$work/ibus/home ibus address)
+  : >"$work/ibus/text"
+  /usr/bin/python3 "$ibus_engine" "$work/ibus/text" >"$work/ibus/engine.log" 2>&1 &
+  pids+=($!)
+  wait_until grep -qx ready "$work/ibus/engine.log" ||
+    { fail "the test input method turns on" "$(tail -5 "$work/ibus/engine.log")"; return 1; }
+}
+
+# How many times the engine logged LINE.
+engine_said() { grep -cx "$1" "$work/ibus/engine.log"; }
+
+# Has the input method commit TEXT over whatever the focused control holds, then reads the control
+# back. Passes NAME when it holds TEXT exactly.
+commit_into() {  # NAME TEXT
+  local commits
+  commits=$(engine_said committed)
+  printf '%s' "$2" >"$work/ibus/text"
+  keys ctrl+a F8
+  wait_until eval '(($(engine_said committed) > commits))' || { fail "$1" "the input method saw no F8" "$(tail -3 "$work/ibus/engine.log")"; return 1; }
+  read_focused "$1" || return 1
+  check "$1" "$2" "$held"
+}
+
+group_input_method() {
+  [[ -n $ibus_engine ]] || { fail "the input_method group needs --ibus"; return 1; }
+  start_ibus || return 1
+  # Qt's IBus plugin finds the daemon through the address file that it keeps in the user's home,
+  # so the program shares the daemon's home, as on a desktop where both run as the same user.
+  local focused
+  focused=$(engine_said focus-in)
+  HOME=$work/ibus/home QT_IM_MODULE=ibus start_program || return 1
+  # The program's input context reaches the engine when Text1, where the focus starts, takes it.
+  wait_until eval '(($(engine_said focus-in) > focused))' || { fail "the program's input context reaches IBus"; return 1; }
+  # Full-width digits, as a Chinese input method in its full-width mode commits them.
+  commit_into "a port committed by the input method arrives in Text1" "２３４５" || return 1
+  click Combo1
+  commit_into "a storage committed by the input method arrives in Combo1's field" 手机内存 || return 1
+  click Command1
+  expect_window 输入提示 "计算 opens the prompt" || return 1
+  focus "$found"
+  commit_into "a prefix committed by the input method arrives in the prompt" "ftp://192.168.1.8:" || return 1
+  keys Return
+  expect_clipboard "the committed texts compose the address" "ftp://192.168.1.8:２３４５/sdcard0/" || return 1
+  focus "$main"
+  click Text2
+  commit_into "a text committed by the input method arrives in Text2" "地址：ftp://192.168.1.8:２３４５/sdcard0/" || return 1
+  shot input-method
+  "$closer" "$main"
+  expect_exit "closing by the frame"
 }
 
 # --- the run ----------------------------------------------------------------------------------
