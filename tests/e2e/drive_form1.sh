@@ -76,24 +76,11 @@ done < <("$facts")
 
 # --- reporting --------------------------------------------------------------------------------
 
-passed=0 failed=0
-# A text as the output shows it: quoted, and cut short when long.
-show() {
-  if ((${#1} > 100)); then printf '%q… (%d characters)' "${1:0:100}" "${#1}"; else printf '%q' "$1"; fi
-}
-pass() { passed=$((passed + 1)); echo "ok: $1 (${SECONDS}s)"; }
-# Fails NAME; any further arguments are lines saying what was seen. Keeps a screenshot.
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL: $1 (${SECONDS}s)"
-  shift
-  local line
-  for line in "$@"; do echo "    $line"; done
-  import -silent -window root "$shots/failure-$failed.png" 2>/dev/null && echo "    screenshot: $shots/failure-$failed.png"
+source "$here/report.sh"
+# A screenshot of the whole screen and the titles of the windows on it.
+keep_evidence() {
+  import -silent -window root "$shots/failure-$1.png" 2>/dev/null && echo "    screenshot: $shots/failure-$1.png"
   echo "    windows: $(open_windows)"
-}
-check() {  # NAME EXPECTED ACTUAL
-  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1" "expected: $(show "$2")" "actual:   $(show "$3")"; return 1; fi
 }
 open_windows() {
   local id list=""
@@ -627,5 +614,4 @@ for group in "${groups[@]}"; do
   group_"$group" || echo "    (the $group group stopped at that failure)"
   end_program
 done
-echo "$passed passed, $failed failed"
-((failed == 0 && passed > 0))
+report

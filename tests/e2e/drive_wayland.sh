@@ -49,19 +49,8 @@ wait_until socket >/dev/null && wait_until test -S "$runtime/wayland-1" ||
   { echo "FAIL: sway did not start"; tail -5 "$work/sway.log"; exit 1; }
 wayland=("${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$(socket)")
 
-passed=0 failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1 (${SECONDS}s)"; }
-fail() {
-  failed=$((failed + 1))
-  echo "FAIL: $1 (${SECONDS}s)"
-  shift
-  local line
-  for line in "$@"; do echo "    $line"; done
-  "${wayland[@]}" grim "$shots/failure-$failed.png" && echo "    screenshot: $shots/failure-$failed.png"
-}
-check() {  # NAME EXPECTED ACTUAL
-  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1" "expected: $(printf %q "$2")" "actual:   $(printf %q "$3")"; return 1; fi
-}
+source "$here/report.sh"
+keep_evidence() { "${wayland[@]}" grim "$shots/failure-$1.png" && echo "    screenshot: $shots/failure-$1.png"; }
 
 # The compositor's windows, one a line: "title<TAB>app id<TAB>x y width height<TAB>focused".
 windows() {
@@ -191,5 +180,5 @@ run_closed_by_compositor() {
 
 run_by_keyboard || kill "$program_pid" 2>/dev/null
 run_closed_by_compositor || kill "$program_pid" 2>/dev/null
-echo "$passed passed, $failed failed (screenshots in $shots)"
-((failed == 0 && passed > 0))
+echo "(screenshots in $shots)"
+report
