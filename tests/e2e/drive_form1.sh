@@ -513,7 +513,12 @@ compute_and_exit() {  # PREFIX WAY
   click Command1
   expect_window 输入提示 "计算 opens the prompt" || return 1
   focus "$found"
-  enter_exactly "a prefix typed into the prompt arrives" "$1" || return 1
+  # Typed and not read back, unlike elsewhere: reading it back copies it, just before the program
+  # copies the address, and a manager that sees two copies follow each other that closely can keep
+  # the first (seen under Wine, which hands each copy on to X11 as it happens). The address
+  # checked next holds the prefix, so it checks the typing as well.
+  keys ctrl+a BackSpace
+  xdotool type --delay 40 --clearmodifiers -- "$1"
   keys Return
   wait_until x11_clip_is "${1}2121/sdcard1/"
   check "the address is on the clipboard before $2" "${1}2121/sdcard1/" "$clip"
