@@ -19,9 +19,9 @@ fi
 source scripts/lib/display.sh
 open_session
 start_virtual_display
-"$program" &
+"$program" 2>"$work/tarnwick.log" &
 pids+=($!)
-window=$(await_window Tarnwick) || { echo "Tarnwick did not show its window" >&2; exit 1; }
+window=$(await_window Tarnwick) || { cat "$work/tarnwick.log" >&2; echo "Tarnwick did not show its window" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
 mkdir -p build/screenshots
 capture "$X" "$Y" "$WIDTH" "$HEIGHT" build/screenshots/tarnwick.png
