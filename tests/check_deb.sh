@@ -12,10 +12,7 @@ for tool in cpack lintian dpkg-shlibdeps apt-get; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
-passed=0 failed=0
-check() { if [[ $2 == yes ]]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAIL: $1${3:+: $3}"; fi; }
-yes_if() { if "$@"; then echo yes; else echo no; fi; }
-no_if() { if "$@"; then echo no; else echo yes; fi; }
+source "$here/checks.sh"
 installed() { dpkg -s tarnwick >/dev/null 2>&1; }
 purge() { installed && DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tarnwick >/dev/null 2>&1; }
 trap 'purge; rm -rf "$work"' EXIT
@@ -24,7 +21,7 @@ installed && { echo "FAIL: a tarnwick package is installed already; this test wo
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
 deb=$(ls "$work"/out/*.deb 2>/dev/null | head -1)
 check "cpack makes tarnwick_1.0.0.0-1_amd64.deb" "$(yes_if test "$(basename "${deb:-none}")" == "tarnwick_1.0.0.0-1_$(dpkg --print-architecture).deb")"
-[[ -f $deb ]] || { echo "$passed passed, $failed failed"; exit 1; }
+[[ -f $deb ]] || { checks_done; exit 1; }
 
 lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
 check "lintian finds no error" "$(yes_if test $? -eq 0)" "$(grep '^E:' "$work/lintian.log" | tr '\n' ' ')"
@@ -55,5 +52,4 @@ done <<<"$files"
 for directory in /usr/share/doc/tarnwick; do [[ -e $directory ]] && left+="$directory "; done
 check "nothing of it is left behind" "$(yes_if test -z "$left")" "$left"
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+checks_done

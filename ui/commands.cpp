@@ -36,9 +36,9 @@ void Compute(Services& services) {
   }
   services.WriteText(ControlId::Text2, *address);
   // The clipboard gets what the box holds, read back from it. Should another program keep the
-  // clipboard, Compute is done all the same: the address stays in Text2 to copy by hand, and no
-  // message interrupts.
-  if (!services.PutOnClipboard(services.ReadText(ControlId::Text2))) return;
+  // clipboard (PutOnClipboard says false), Compute is done all the same: the address stays in
+  // Text2 to copy by hand, and no message interrupts.
+  services.PutOnClipboard(services.ReadText(ControlId::Text2));
 }
 
 void Clear(Services& services) {

@@ -13,12 +13,7 @@
 set -uo pipefail
 objdump=$1 cc=$2 program=$3 map=$4
 headers=$("$objdump" -p "$program") || { echo "FAIL: cannot read $program"; exit 1; }
-passed=0 failed=0
-check() {  # NAME yes|no [DETAIL]
-  if [[ $2 == yes ]]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAIL: $1${3:+: $3}"; fi
-}
-yes_if() { if "$@"; then echo yes; else echo no; fi; }
-no_if() { if "$@"; then echo no; else echo yes; fi; }
+source "$(dirname "$0")/../checks.sh"
 
 check "a GUI program" "$(yes_if grep -q 'Subsystem.*(Windows GUI)' <<<"$headers")"
 check "a PE32 or PE32+ image" "$(yes_if grep -Eq 'Magic.*(010b|020b)' <<<"$headers")"
@@ -77,5 +72,4 @@ check "it may be loaded at any address (DYNAMIC_BASE), with its relocations" \
 check "its data cannot run as code (NX_COMPAT)" "$(yes_if grep -q NX_COMPAT <<<"$headers")"
 check "no part of winpthreads went into it" "$(no_if grep -q 'libwinpthread' "$map")"
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+checks_done

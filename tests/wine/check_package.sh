@@ -7,9 +7,7 @@ set -uo pipefail
 build=$1 program=$2 name=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() { if [[ $2 == yes ]]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAIL: $1"; fi; }
-yes_if() { if "$@"; then echo yes; else echo no; fi; }
+source "$(dirname "$0")/../checks.sh"
 
 (cd "$build" && cpack -G ZIP -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
 zip=$work/out/$name.zip
@@ -26,5 +24,4 @@ check "the read-me is in Chinese" "$(yes_if grep -q '用法' "$readme")"
 check "the read-me starts with UTF-8's byte-order mark" "$(yes_if test "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" == efbbbf)"
 lines=$(wc -l <"$readme" 2>/dev/null || echo 0)
 check "every line of the read-me ends in CR LF" "$(yes_if test "$lines" -gt 0 -a "$(grep -c $'\r$' "$readme")" == "$lines")"
-echo "$passed passed, $failed failed"
-((failed == 0))
+checks_done

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTextDocument>
-#include <limits>
 
 #include "commands.h"
 #include "exact_text_edit.h"
@@ -48,9 +47,6 @@ QFont FontFor(const FontDesign& design) {
   font.setWeight(static_cast<QFont::Weight>(design.weight));
   return font;
 }
-
-// The text boxes take text of any length: a QLineEdit cuts at 32,767 characters unless told otherwise.
-constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 // The program's icon in every size the resources carry.
 QIcon Form1Icon() {

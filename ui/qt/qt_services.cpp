@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <limits>
 
 #include "exact_text_edit.h"
 #include "form1_window.h"
@@ -63,9 +62,8 @@ std::u16string QtServices::Prompt(std::u16string_view message, std::u16string_vi
   prompt.setWindowTitle(ToQString(title));
   prompt.setLabelText(ToQString(message));
   prompt.setInputMode(QInputDialog::TextInput);
-  // The answer may be of any length: the field is a QLineEdit, which cuts at 32,767 characters
-  // unless told otherwise.
-  prompt.findChild<QLineEdit*>()->setMaxLength(std::numeric_limits<int>::max());
+  // The answer may be of any length.
+  prompt.findChild<QLineEdit*>()->setMaxLength(kNoLengthLimit);
   prompt.setTextValue(ToQString(defaultAnswer));
   return prompt.exec() == QDialog::Accepted ? FromQString(prompt.textValue()) : std::u16string();
 }

@@ -3,10 +3,15 @@
 
 #include <QString>
 #include <QStringView>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace tarnwick {
+
+// The maximum length for a QLineEdit that takes text of any length: it cuts at 32,767 characters
+// unless told otherwise.
+inline constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 inline QString ToQString(std::u16string_view text) {
   return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
