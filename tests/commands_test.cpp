@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "commands.h"
-#include "design_pixels.h"
+#include "expected_pixels.h"
 #include "recording_services.h"
 
 namespace tarnwick {
@@ -43,12 +43,12 @@ TEST(Compute, DefaultAnswerWithDesignValuesGivesTheMemoryCardAddress) {
   const RecordedCall& prompt = services.calls[1];
   EXPECT_EQ(prompt.text, kPromptMessage);
   EXPECT_EQ(prompt.title, kPromptTitle);
-  EXPECT_TRUE(IsPrivateIpv4Prefix(prompt.extra));
+  EXPECT_EQ(prompt.extra, expected::kDefaultPrefix);
+  EXPECT_TRUE(IsPrivateIpv4Prefix(expected::kDefaultPrefix)) << "the expected prefix itself is a private IPv4 address";
   EXPECT_EQ(prompt.text2AtCall, u"") << "Text2 is emptied before the prompt shows";
 
-  const std::u16string expected = prompt.extra + u"2121/sdcard1/";
-  EXPECT_EQ(services.texts[ControlId::Text2], expected);
-  EXPECT_EQ(services.clipboard, expected);
+  EXPECT_EQ(services.texts[ControlId::Text2], u"ftp://192.168.1.100:2121/sdcard1/");
+  EXPECT_EQ(services.clipboard, u"ftp://192.168.1.100:2121/sdcard1/");
 }
 
 TEST(Compute, EmptyAnswerShowsTheErrorBoxAndTouchesNothingElse) {

@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "commands.h"
-#include "design_pixels.h"
+#include "expected_pixels.h"
 #include "exact_text_edit.h"
 #include "form1_window.h"
 #include "qt_test_support.h"
@@ -222,18 +222,16 @@ TEST_F(QtForm1Test, EnterAndSpacePressTheFocusedButtonAndNoOtherKeyRunsACommand)
 }
 
 TEST_F(QtForm1Test, ArrowKeysOnAButtonMoveTheFocusAlongTheTabOrder) {
-  const auto order = TabOrder();
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (order[i]->kind != ControlKind::PushButton) continue;
-    QWidget* button = window->Control(order[i]->id);
-    const ControlDesign* next = order[(i + 1) % order.size()];
-    const ControlDesign* previous = order[(i + order.size() - 1) % order.size()];
+  for (ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
+    QWidget* button = window->Control(id);
+    const ControlId next = NextInTabOrder(id, 1), previous = NextInTabOrder(id, -1);
     for (const auto& [key, expected] : {std::pair{Qt::Key_Right, next}, std::pair{Qt::Key_Down, next},
                                         std::pair{Qt::Key_Left, previous}, std::pair{Qt::Key_Up, previous}}) {
       button->setFocus();
       QTest::keyClick(button, key);
-      EXPECT_TRUE(FocusIsIn(window->Control(expected->id))) << QKeySequence(key).toString().toStdString() << " on "
-                                                            << order[i]->name << " should reach " << expected->name;
+      EXPECT_TRUE(FocusIsIn(window->Control(expected)))
+          << QKeySequence(key).toString().toStdString() << " on " << expected::Of(id).name << " should reach "
+          << expected::Of(expected).name;
     }
   }
 }
@@ -312,14 +310,14 @@ TEST_F(QtForm1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
     text2WhilePrompting = Text2();
     EXPECT_EQ(dialog->windowTitle(), Q(kPromptTitle));
     EXPECT_EQ(dialog->labelText(), Q(kPromptMessage));
-    EXPECT_EQ(dialog->textValue(), Q(kDefaultPrefix));
+    EXPECT_EQ(dialog->textValue(), Q(expected::kDefaultPrefix));
     QTest::mouseClick(DialogButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
   });
   Click(ControlId::Command1);
   EXPECT_EQ(text2WhilePrompting, "");
-  const QString expected = Q(kDefaultPrefix) + "2121/sdcard1/";
-  EXPECT_EQ(Text2(), expected);
-  EXPECT_EQ(Clipboard(), expected);
+  const QString address = QStringLiteral("ftp://192.168.1.100:2121/sdcard1/");
+  EXPECT_EQ(Text2(), address);
+  EXPECT_EQ(Clipboard(), address);
   const QMimeData* now = QGuiApplication::clipboard()->mimeData();
   EXPECT_FALSE(now->hasHtml()) << "the clipboard was emptied of every format first";
   EXPECT_FALSE(now->hasFormat("application/x-tarnwick-test")) << "the clipboard was emptied of every format first";

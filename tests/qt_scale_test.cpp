@@ -14,7 +14,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
-#include "design_pixels.h"
+#include "expected_pixels.h"
 #include "form1_window.h"
 #include "qt_test_support.h"
 

@@ -15,7 +15,7 @@
 #include <tuple>
 
 #include "commands.h"
-#include "design_pixels.h"
+#include "expected_pixels.h"
 #include "form1_window.h"
 #include "resource_ids.h"
 #include "win32_services.h"
@@ -140,7 +140,7 @@ SIZE CaptionExtent(HWND control, int width) {
 TEST_F(Win32Form1Test, NothingIsClippedAt100150And200Percent) {
   SetWindowTextW(Control(ControlId::Label4), ToWide(kInstructions).c_str());
   for (int dpi : {96, 144, 192}) {
-    RECT suggested{0, 0, TwipsToPixels(5145, dpi), TwipsToPixels(3690, dpi)};
+    RECT suggested{0, 0, expected::Pixels(expected::kClient.width, dpi), expected::Pixels(expected::kClient.height, dpi)};
     SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     for (const ControlDesign& design : Form1Design().controls) {
       if (design.kind != ControlKind::Label && design.kind != ControlKind::PushButton) continue;
@@ -310,17 +310,14 @@ TEST_F(Win32Form1Test, SpaceOn退出EndsTheProgram) {
 }
 
 TEST_F(Win32Form1Test, ArrowKeysOnAButtonMoveTheFocusAlongTheTabOrder) {
-  const auto order = TabOrder();
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (order[i]->kind != ControlKind::PushButton) continue;
-    const ControlDesign* next = order[(i + 1) % order.size()];
-    const ControlDesign* previous = order[(i + order.size() - 1) % order.size()];
+  for (ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
+    const ControlId next = NextInTabOrder(id, 1), previous = NextInTabOrder(id, -1);
     for (const auto& [key, expected] : {std::pair{VK_RIGHT, next}, std::pair{VK_DOWN, next},
                                         std::pair{VK_LEFT, previous}, std::pair{VK_UP, previous}}) {
-      SetFocus(Control(order[i]->id));
+      SetFocus(Control(id));
       PressKey(static_cast<WORD>(key));
-      EXPECT_TRUE(FocusIsIn(expected->id))
-          << "arrow " << key << " on " << order[i]->name << " should reach " << expected->name;
+      EXPECT_TRUE(FocusIsIn(expected)) << "arrow " << key << " on " << expected::Of(id).name << " should reach "
+                                       << expected::Of(expected).name;
     }
   }
 }
@@ -379,7 +376,7 @@ TEST_F(Win32Form1Test, ThePromptKeepsItsFontWhenTheDensityChanges) {
   bool fontAlive = false;
   AnswerDialog(kPromptTitle, IDOK, [&](HWND prompt) {
     const auto font = reinterpret_cast<HFONT>(SendDlgItemMessageW(prompt, IDC_PROMPT_MESSAGE, WM_GETFONT, 0, 0));
-    RECT suggested{0, 0, TwipsToPixels(5145, 144), TwipsToPixels(3690, 144)};
+    RECT suggested{0, 0, expected::Pixels(expected::kClient.width, 144), expected::Pixels(expected::kClient.height, 144)};
     SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     LOGFONTW described{};
     fontAlive = font != nullptr && GetObjectW(font, sizeof(described), &described) == sizeof(described);
@@ -417,10 +414,10 @@ TEST_F(Win32Form1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
   Click(ControlId::Command1);
   EXPECT_EQ(text2WhilePrompting, u"");
   EXPECT_EQ(message, kPromptMessage);
-  EXPECT_EQ(defaultAnswer, kDefaultPrefix);
-  const std::u16string expected = std::u16string(kDefaultPrefix) + u"2121/sdcard1/";
-  EXPECT_EQ(Text(ControlId::Text2), expected);
-  EXPECT_EQ(ClipboardText(), expected);
+  EXPECT_EQ(defaultAnswer, expected::kDefaultPrefix);
+  const std::u16string address = u"ftp://192.168.1.100:2121/sdcard1/";
+  EXPECT_EQ(Text(ControlId::Text2), address);
+  EXPECT_EQ(ClipboardText(), address);
   EXPECT_FALSE(ClipboardHasOtherFormat()) << "the clipboard was emptied of every format first";
 }
 
@@ -610,7 +607,7 @@ TEST_F(Win32Form1Test, WaitsOutAShortHoldOfTheClipboard) {
   AnswerDialog(kPromptTitle, IDOK, [&holder](HWND) { holder.Release(); });
   Click(ControlId::Command1);
   holder.AwaitEnd();
-  EXPECT_EQ(ClipboardText(), std::u16string(kDefaultPrefix) + u"2121/sdcard1/");
+  EXPECT_EQ(ClipboardText(), u"ftp://192.168.1.100:2121/sdcard1/");
 }
 
 TEST_F(Win32Form1Test, GivesUpOnAClipboardHeldOnAndStaysResponsive) {
@@ -619,7 +616,7 @@ TEST_F(Win32Form1Test, GivesUpOnAClipboardHeldOnAndStaysResponsive) {
   AnswerDialog(kPromptTitle, IDOK);
   Click(ControlId::Command1);
   ASSERT_FALSE(holder.Ended()) << "Compute returned while the other program still held the clipboard";
-  EXPECT_EQ(Text(ControlId::Text2), std::u16string(kDefaultPrefix) + u"2121/sdcard1/") << "the address is in Text2";
+  EXPECT_EQ(Text(ControlId::Text2), u"ftp://192.168.1.100:2121/sdcard1/") << "the address is in Text2";
   Click(ControlId::Command2);
   EXPECT_EQ(Text(ControlId::Text2), u"") << "the window still answers";
   holder.Release();

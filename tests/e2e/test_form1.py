@@ -1,0 +1,256 @@
+"""Form1 used from outside, as a person uses it: the built program in a real window, mouse and
+keyboard from outside, the clipboard read by another program, a screenshot at each step. Each test
+starts the program afresh; a failed wait ends its test with what it saw."""
+
+import pytest
+
+import expected
+from desktop import Failure, show
+from expected import ABOUT_TITLE, CAPTION, ERROR_TITLE, PROMPT_TITLE
+
+DEFAULT_ADDRESS = "ftp://192.168.1.100:2121/sdcard1/"
+
+
+def ok(name):
+    print("ok: %s" % name)
+
+
+def check(name, want, got):
+    if want != got:
+        raise Failure(name, "expected: %s" % show(want), "actual:   %s" % show(got))
+    ok(name)
+
+
+def shot(desktop, name):
+    """A screenshot of the window and whatever dialog stands in front of it."""
+    x, y, width, height = desktop.main_geometry()
+    path = str(desktop.shots / ("%s-%s.png" % (desktop.name, name)))
+    if hasattr(desktop, "capture"):
+        desktop.capture(path, max(x - 120, 0), max(y - 80, 0), width + 240, height + 200)
+    else:
+        desktop.screenshot(path)
+
+
+def tabs(desktop, start, to, then=()):
+    """Tab from one control to another along the tab order, then the keys in then."""
+    desktop.keys(*(["Tab"] * expected.tabs_from(start, to)), *then)
+
+
+def text2_through_the_window(desktop, what):
+    """What Text2 holds, seen through the window: a mark typed at its end, and all of it copied."""
+    desktop.click("Text2")
+    desktop.keys("ctrl+End")
+    desktop.type_text("|")
+    return desktop.read_focused(what)
+
+
+def answer_prompt_with_enter(desktop, what):
+    desktop.expect_dialog(PROMPT_TITLE, what)
+    desktop.keys("Return")
+    desktop.expect_closed(PROMPT_TITLE, "Enter closes the prompt")
+
+
+def refuse_prompt(desktop):
+    """Esc on the prompt: the error box opens with the keyboard; Enter closes it."""
+    desktop.keys("Escape")
+    desktop.expect_dialog(ERROR_TITLE, "cancelling the prompt shows the error box, which has the keyboard")
+    desktop.keys("Return")
+    desktop.expect_closed(ERROR_TITLE, "Enter closes the error box")
+
+
+def close_about(desktop):
+    desktop.expect_dialog(ABOUT_TITLE, "关于 opens the About box, which has the keyboard")
+    desktop.keys("Escape")
+    desktop.expect_closed(ABOUT_TITLE, "Esc closes the About box")
+
+
+@pytest.mark.mouse
+@pytest.mark.needs("pointer")
+def test_mouse(desktop):
+    desktop.start()
+    check("the window's client area stands at its design place and size", expected.client(), desktop.main_geometry())
+    check("Label4 is empty at start", 1, desktop.colours_in("Label4"))
+    shot(desktop, "start")
+
+    desktop.clipboard_set("held by another program")
+    desktop.click("Command1")
+    desktop.expect_dialog(PROMPT_TITLE, "计算 opens the prompt, which has the keyboard")
+    shot(desktop, "prompt")
+    desktop.keys("Return")
+    desktop.clipboard_is(DEFAULT_ADDRESS, "the default answer gives the memory-card address on the clipboard")
+    ok("the default answer gives the memory-card address on the clipboard")
+    desktop.expect_closed(PROMPT_TITLE, "the prompt closes")
+    if "windows" in desktop.abilities:
+        desktop.wait(lambda: desktop.x11_clipboard_get() == DEFAULT_ADDRESS, "Linux programs can paste the address too")
+        ok("Linux programs can paste the address too")
+    shot(desktop, "address")
+
+    desktop.clipboard_set("kept through a refusal")
+    desktop.click("Command1")
+    desktop.expect_dialog(PROMPT_TITLE, "计算 opens the prompt again")
+    refuse_prompt(desktop)
+    check("a refusal leaves the clipboard as it was", "kept through a refusal", desktop.clipboard_get())
+    check("a refusal leaves Text2 empty", "|", text2_through_the_window(desktop, "Text2's text after a refusal"))
+
+    desktop.click("Command4")
+    desktop.expect_dialog(ABOUT_TITLE, "关于 opens the About box, which has the keyboard")
+    desktop.wait(lambda: desktop.colours_in("Label4") > 1, "the instructions show in Label4 while the About box is open")
+    ok("the instructions show in Label4 while the About box is open")
+    shot(desktop, "about")
+    desktop.keys("Escape")
+    desktop.expect_closed(ABOUT_TITLE, "Esc closes the About box")
+    check("the instructions stay after the box closes", True, desktop.colours_in("Label4") > 1)
+    shot(desktop, "instructions")
+
+    desktop.clipboard_set("kept through Clear")
+    desktop.click("Command2")
+    desktop.wait(lambda: desktop.colours_in("Label4") == 1, "清除 empties Label4")
+    ok("清除 empties Label4")
+    check("清除 leaves the clipboard alone", "kept through Clear", desktop.clipboard_get())
+    check("清除 empties Text2", "|", text2_through_the_window(desktop, "Text2's text after 清除"))
+    shot(desktop, "cleared")
+
+    desktop.click("Command3")
+    check("退出: the program ended normally", 0, desktop.expect_exit("退出"))
+
+
+@pytest.mark.keyboard
+@pytest.mark.needs("pointer")
+def test_keyboard(desktop):
+    desktop.start()
+    desktop.enter_exactly("8080", "8080 typed into Text1, where the focus starts, arrives")
+    ok("8080 typed into Text1, where the focus starts, arrives")
+    tabs(desktop, "Text1", "Combo1", ["Down"])
+    check("Down in Combo1 steps from 内存卡 to 手机内存", expected.COMBO1_LIST[1],
+          desktop.read_focused("Combo1's text after Down"))
+    tabs(desktop, "Combo1", "Command1", ["space"])
+    desktop.expect_dialog(PROMPT_TITLE, "Space on 计算 opens the prompt, which has the keyboard")
+    desktop.enter_exactly("ftp://10.0.0.8:", "a prefix typed into the prompt arrives")
+    ok("a prefix typed into the prompt arrives")
+    desktop.keys("Return")
+    desktop.clipboard_is("ftp://10.0.0.8:8080/sdcard0/", "typed port, picked storage and typed prefix compose the address")
+    ok("typed port, picked storage and typed prefix compose the address")
+    desktop.expect_closed(PROMPT_TITLE, "the prompt closes")
+
+    # Enter presses the focused button, as Space does; Esc presses none. Clicking 关于 puts the
+    # focus there.
+    for key in ("Return", "KP_Enter", "Escape"):
+        desktop.click("Command4")
+        close_about(desktop)
+        tabs(desktop, "Command4", "Command1", [key])
+        if key == "Escape":
+            # Whatever Esc ran would show before the About box that this click opens, and fail
+            # the wait below as a window nobody expected.
+            desktop.click("Command4")
+            close_about(desktop)
+            ok("Esc on 计算 runs no command")
+        else:
+            desktop.expect_dialog(PROMPT_TITLE, "%s on 计算 presses it: the prompt opens" % key)
+            ok("%s on 计算 presses it: the prompt opens" % key)
+            refuse_prompt(desktop)
+
+    # What is entered into Combo1 stays as entered: nothing completes "内" to an entry.
+    desktop.click("Combo1")
+    desktop.enter_exactly("内", "内 entered into Combo1 arrives")
+    desktop.click("Command1")
+    answer_prompt_with_enter(desktop, "计算 opens the prompt")
+    desktop.clipboard_is("ftp://192.168.1.100:8080/", '"内" entered into Combo1 is not completed')
+    ok('"内" entered into Combo1 is not completed')
+
+    # A storage text that differs from an entry by a trailing space is "other".
+    desktop.click("Combo1")
+    desktop.enter_exactly("内存卡 ", '"内存卡 " entered into Combo1 arrives')
+    desktop.click("Command1")
+    answer_prompt_with_enter(desktop, "计算 opens the prompt")
+    desktop.clipboard_is("ftp://192.168.1.100:8080/", '"内存卡 " with a trailing space gives the root path')
+    ok('"内存卡 " with a trailing space gives the root path')
+    shot(desktop, "typed")
+
+    desktop.close_by_frame(CAPTION)
+    check("closing by the frame: the program ended normally", 0, desktop.expect_exit("closing by the frame"))
+
+
+@pytest.mark.keyboard
+def test_keyboard_alone(desktop):
+    """The whole round by keyboard alone, on every desktop, the compositor's included."""
+    desktop.start()
+    desktop.enter_exactly("8080", "8080 typed into Text1, where the focus starts, arrives")
+    tabs(desktop, "Text1", "Combo1", ["Down"])
+    check("Tab reaches Combo1, and Down steps from 内存卡 to 手机内存", "手机内存", desktop.read_focused("Combo1's text"))
+    tabs(desktop, "Combo1", "Command1", ["space"])
+    desktop.expect_dialog(PROMPT_TITLE, "Space on 计算 opens the prompt, which has the keyboard")
+    shot(desktop, "keyboard-prompt")
+    desktop.keys("ctrl+a")
+    desktop.type_text("ftp://10.0.0.9:")
+    desktop.keys("Return")
+    desktop.expect_closed(PROMPT_TITLE, "Enter answers the prompt")
+    desktop.clipboard_is("ftp://10.0.0.9:8080/sdcard0/", "the address is on the clipboard")
+    ok("Enter answers the prompt: the address is on the clipboard")
+    shot(desktop, "keyboard-address")
+
+    # Back in the window the focus is on 计算 again: Tab, Enter on 清除; on to 关于, Enter.
+    tabs(desktop, "Command1", "Command2", ["Return"])
+    tabs(desktop, "Command2", "Command4", ["Return"])
+    desktop.expect_dialog(ABOUT_TITLE, "Enter on 关于, after 清除, opens the About box")
+    shot(desktop, "keyboard-about")
+    desktop.keys("Return")
+    desktop.expect_closed(ABOUT_TITLE, "Enter closes the About box")
+    check("清除 and 关于 leave the clipboard alone", "ftp://10.0.0.9:8080/sdcard0/", desktop.clipboard_get())
+    tabs(desktop, "Command4", "Command3", ["space"])
+    check("Space on 退出 ends the program normally", 0, desktop.expect_exit("Space on 退出"))
+
+
+# --- whatever is pasted ----------------------------------------------------------------------------
+# Each case pastes a port into Text1, a storage text into Combo1 and a prefix into the prompt; the
+# clipboard must then hold exactly the address given. Where a control keeps something other than
+# what was pasted into it (a single-line box keeps one line), the case says what it keeps, on the
+# desktop where it does.
+
+LONG_PREFIX = "ftp://" + "a" * 20000 + ":"
+LONG_PORT = "9" * 10000
+
+# name, prefix, port, storage, the address; where a desktop's controls keep something else, what
+# they keep, (prefix, port, storage), and the address, by desktop. Windows' single-line edits (Text1,
+# Combo1's field, the prompt's answer) keep a pasted text's first line.
+PASTED = [
+    ("a 20,000-character prefix", LONG_PREFIX, "2121", "内存卡", LONG_PREFIX + "2121/sdcard1/", {}),
+    ("a 10,000-character port", "ftp://192.168.1.5:", LONG_PORT, "手机内存",
+     "ftp://192.168.1.5:" + LONG_PORT + "/sdcard0/", {}),
+    ("emoji, CJK Extension B and combining marks", "ftp://\U0001F4F1\U00020000e\u0301:", "2121\U00020001",
+     "内存卡\u0301", "ftp://\U0001F4F1\U00020000e\u0301:2121\U00020001/", {}),
+    ("right-to-left marks", "ftp://\u200f192.168.1.5\u200e:", "\u202e2121", "\u200f手机内存",
+     "ftp://\u200f192.168.1.5\u200e:\u202e2121/", {}),
+    ("control characters", "ftp://a\x01b\x7f\tc:", "21\x0721", "其\x1b它", "ftp://a\x01b\x7f\tc:21\x0721/", {}),
+    ("a prefix of spaces only", "   ", "2121", "内存卡", "   2121/sdcard1/", {}),
+    ("several lines", "ftp://10.0.0.1:\nsecond line", "21\n21", "内存卡\n", "ftp://10.0.0.1:\nsecond line21\n21/",
+     {"wine": (("ftp://10.0.0.1:", "21", "内存卡"), "ftp://10.0.0.1:21/sdcard1/")}),
+    ("no-break spaces and other line breaks", "ftp://10.0.0.1\u00a0:\u2028", "21\r\n21\r", "\u00a0内存卡\u2029",
+     "ftp://10.0.0.1\u00a0:\u202821\r\n21\r/",
+     {"wine": (("ftp://10.0.0.1\u00a0:\u2028", "21", "\u00a0内存卡\u2029"), "ftp://10.0.0.1\u00a0:\u202821/")}),
+]
+
+
+@pytest.mark.pasted
+@pytest.mark.needs("pointer")
+@pytest.mark.parametrize("name, prefix, port, storage, address, elsewhere", PASTED, ids=[case[0] for case in PASTED])
+def test_pasted(desktop, name, prefix, port, storage, address, elsewhere):
+    held, address = elsewhere.get(desktop.name, ((prefix, port, storage), address))
+    desktop.start()
+    desktop.click("Text1")
+    check("the port pasted into Text1 arrives as kept", held[1],
+          desktop.enter_text(port, "the port pasted into Text1 arrives", paste=True))
+    desktop.click("Combo1")
+    check("the storage pasted into Combo1 arrives as kept", held[2],
+          desktop.enter_text(storage, "the storage pasted into Combo1 arrives", paste=True))
+    desktop.click("Command1")
+    desktop.expect_dialog(PROMPT_TITLE, "the prompt opens")
+    check("the prefix pasted into the prompt arrives as kept", held[0],
+          desktop.enter_text(prefix, "the prefix pasted into the prompt arrives", paste=True))
+    desktop.keys("Return")
+    desktop.expect_gone(PROMPT_TITLE, "Enter closes the prompt")
+    # Wine's multi-line edit lays out a long unbroken line in time that grows with the square of
+    # its length (a 10,000-digit line takes about 14 s), so a long address is given longer.
+    desktop.clipboard_is(address, "the clipboard holds exactly the composed address", timeout=20 + len(address) / 100)
+    ok("the clipboard holds exactly the composed address")
+    check("the program is still there after the case", True, desktop.program.running())
+    shot(desktop, "pasted")

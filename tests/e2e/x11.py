@@ -1,0 +1,290 @@
+"""Desktops on X11: a virtual display (Xvfb at 96 dpi), optionally a window manager on it, and the
+Qt program on it as a Linux desktop runs it. Keys and clicks come from xdotool through XTEST, so
+they go wherever the focus is, as a person's would; windows and the focus are read through
+python-xlib; the clipboard is read and written by xclip, another program."""
+
+import os
+import subprocess
+import time
+
+from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
+
+import expected
+from desktop import WAIT, Desktop, Failure, Program, wait_until
+
+
+class VirtualDisplay:
+    """Xvfb on a free display number. -noreset: a server that resets when its last client leaves
+    refuses connections for a moment."""
+
+    def __init__(self, work, size="1280x1024", dpi=96):
+        self.work = work
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%sx24" % size, "-dpi", str(dpi), "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write,), stderr=open(os.path.join(work, "xvfb.log"), "wb"))
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start: %s" % open(os.path.join(work, "xvfb.log")).read()[-500:])
+        self.name = ":" + number.decode()
+        self.env = {"DISPLAY": self.name}
+        self.x = wait_until(self._connect, "the virtual display answers")
+        self.window_manager = None
+
+    def _connect(self):
+        try:
+            return xdisplay.Display(self.name)
+        except Exception:
+            return None
+
+    def start_window_manager(self):
+        """openbox, the window manager of LXDE and of many light desktops: it gives new windows the
+        focus and stacks dialogs over the window they belong to, as desktops do."""
+        config = os.path.join(self.work, "openbox")
+        os.makedirs(config, exist_ok=True)
+        env = dict(os.environ, DISPLAY=self.name, XDG_CONFIG_HOME=config, HOME=self.work)
+        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                               stderr=open(os.path.join(self.work, "openbox.log"), "wb"))
+        check = xdisplay.Display(self.name)
+        atom = check.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_until(lambda: check.screen().root.get_full_property(atom, X.AnyPropertyType), "openbox starts")
+        check.close()
+
+    def close(self):
+        if self.window_manager is not None:
+            self.window_manager.terminate()
+            self.window_manager.wait()
+        try:
+            self.x.close()
+        except Exception:
+            pass
+        self.server.terminate()
+        self.server.wait()
+
+
+class X11Windows:
+    """The titled, visible top-level windows of one X display and which of them has the focus."""
+
+    def __init__(self, x):
+        self.x = x
+        self.root = x.screen().root
+        self.net_wm_name = x.intern_atom("_NET_WM_NAME")
+        self.utf8 = x.intern_atom("UTF8_STRING")
+        self.wm_check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+    def window_manager_windows(self):
+        """The window a window manager keeps to show that it runs: not one of the desktop's."""
+        try:
+            check = self.root.get_full_property(self.wm_check, X.AnyPropertyType)
+        except xerror.XError:
+            return set()
+        return set(check.value) if check is not None else set()
+
+    def title(self, window):
+        try:
+            name = window.get_full_property(self.net_wm_name, self.utf8)
+            if name is not None and name.value:
+                return name.value.decode("utf-8", "replace") if isinstance(name.value, bytes) else name.value
+            name = window.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+            if name is not None and name.value:
+                return name.value.decode("latin-1") if isinstance(name.value, bytes) else name.value
+        except xerror.XError:
+            pass
+        return None
+
+    def titled(self):
+        """(window, title) for each visible window with a title, the frames of a window manager
+        looked through."""
+        found = []
+        try:
+            children = self.root.query_tree().children
+        except xerror.XError:
+            return found
+        ignored = self.window_manager_windows()
+        for top in children:
+            if top.id in ignored:
+                continue
+            try:
+                if top.get_attributes().map_state != X.IsViewable:
+                    continue
+            except xerror.XError:
+                continue
+            title = self.title(top)
+            if title is not None:
+                found.append((top, title))
+                continue
+            try:
+                inner = top.query_tree().children
+            except xerror.XError:
+                continue
+            for child in inner:
+                title = self.title(child)
+                if title is not None:
+                    found.append((child, title))
+        return found
+
+    def top_level_of(self, window):
+        """The top-level window (a child of the root, or a window manager's frame) a window lies in."""
+        try:
+            while True:
+                parent = window.query_tree().parent
+                if parent is None or parent.id == self.root.id:
+                    return window
+                window = parent
+        except (xerror.XError, AttributeError):
+            return None
+
+    def focused(self):
+        focus = self.x.get_input_focus().focus
+        if isinstance(focus, int):  # None or PointerRoot: no window has it
+            return None
+        return self.top_level_of(focus)
+
+    def listing(self):
+        """(title, focused) for each titled window."""
+        self.x.sync()
+        focused = self.focused()
+        result = []
+        for window, title in self.titled():
+            top = self.top_level_of(window)
+            result.append((title, focused is not None and top is not None and top.id == focused.id))
+        return result
+
+    def find(self, title):
+        return next((window for window, name in self.titled() if name == title), None)
+
+    def client_origin(self, window):
+        origin = window.translate_coords(self.root, 0, 0)
+        return -origin.x, -origin.y
+
+    def send_delete(self, window):
+        """What a frame's close button sends: WM_DELETE_WINDOW."""
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        self.x.flush()
+
+    def selection_owner(self, name):
+        return self.x.get_selection_owner(self.x.intern_atom(name))
+
+
+def x11_clipboard_get(env, timeout=5):
+    """The X11 clipboard's text, or None when nobody serves text. Raises Failure when the owner does
+    not answer."""
+    try:
+        done = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"], env=env,
+                              capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure("the X11 clipboard can be read", "its owner did not answer within %d s" % timeout)
+    if done.returncode != 0:
+        return None
+    return done.stdout.decode("utf-8", "surrogateescape")
+
+
+class X11Desktop(Desktop):
+    """The Qt program on an X display."""
+
+    abilities = frozenset({"pointer", "x11"})
+    name = "x11"
+
+    def __init__(self, shots, work, display, program, extra_env=None):
+        super().__init__(shots)
+        self.work = work
+        self.display = display
+        self.program_path = program
+        self.env = dict(os.environ)
+        # A real X window whatever the caller's environment asks for (a CI's offscreen platform,
+        # a Wayland session).
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.update(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=os.path.join(work, "runtime"))
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        self.env.update(extra_env or {})
+        self.x = xdisplay.Display(display.name)
+        self.x11 = X11Windows(self.x)
+        self.clipboard_servers = []
+
+    def launch(self, env):
+        return Program([self.program_path], dict(self.env, **env), os.path.join(self.work, "program.log"))
+
+    def windows(self):
+        return self.x11.listing()
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=WAIT)
+
+    def keys(self, *names):
+        self.xdotool("key", "--clearmodifiers", *names)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", "40", "--clearmodifiers", "--", text)
+
+    def main_window(self):
+        window = self.x11.find(expected.CAPTION)
+        if window is None:
+            raise Failure("the main window is on the screen", "windows: %s" % self.describe_windows())
+        return window
+
+    def main_geometry(self):
+        window = self.main_window()
+        x, y = self.x11.client_origin(window)
+        geometry = window.get_geometry()
+        return x, y, geometry.width, geometry.height
+
+    def click(self, control):
+        left, top, _, _ = self.main_geometry()
+        x, y, width, height = expected.rect(control)
+        self.xdotool("mousemove", str(left + x + width // 2), str(top + y + height // 2), "click", "1")
+
+    def clipboard_get(self):
+        return x11_clipboard_get(self.env)
+
+    def x11_clipboard_get(self):
+        return x11_clipboard_get(self.env)
+
+    def clipboard_set(self, text):
+        server = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-quiet"], env=self.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server.stdin.write(text.encode("utf-8", "surrogatepass"))
+        server.stdin.close()
+        self.clipboard_servers.append(server)
+        self.clipboard_is(text, "another program puts %s on the clipboard" % ascii(text[:40]))
+
+    def close_by_frame(self, title):
+        window = self.x11.find(title)
+        if window is None:
+            raise Failure("a window titled %s is there to close" % title, "windows: %s" % self.describe_windows())
+        self.x11.send_delete(window)
+
+    def selection_owner(self, name):
+        return self.x11.selection_owner(name)
+
+    def screenshot(self, path):
+        # ImageMagick reads each window's own contents: xwd's read of the root window shows Qt's
+        # dialogs black on Xvfb.
+        subprocess.run(["import", "-silent", "-window", "root", path], env=self.env, timeout=WAIT, check=True)
+
+    def capture(self, path, x, y, width, height):
+        subprocess.run(["import", "-silent", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                        "+repage", path], env=self.env, timeout=WAIT, check=True)
+
+    def colours_in(self, control):
+        """How many colours a control's rectangle shows on the screen: 1 means it shows nothing."""
+        left, top, _, _ = self.main_geometry()
+        x, y, width, height = expected.rect(control)
+        done = subprocess.run(["import", "-silent", "-window", "root", "-crop",
+                               "%dx%d+%d+%d" % (width, height, left + x, top + y), "+repage", "-format", "%k", "info:"],
+                              env=self.env, capture_output=True, timeout=WAIT, check=True)
+        return int(done.stdout.decode().strip())
+
+    def close(self):
+        self.end_program()
+        for server in self.clipboard_servers:
+            if server.poll() is None:
+                server.terminate()
+            server.wait()
+        self.x.close()
