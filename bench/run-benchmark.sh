@@ -16,7 +16,7 @@ on_exit+=("wineserver -k 2>/dev/null")
 
 cmake --build --preset linux --target tarnwick bare_qt bare_qt_chinese close_by_frame time_to_window >/dev/null
 cmake --build --preset win32 --target Tarnwick bare_win32 bare_win32_chinese >/dev/null
-closer=build/linux/tests/e2e/helpers/close_by_frame
+closer=build/linux/bench/close_by_frame
 timer=build/linux/bench/time_to_window
 start_virtual_display
 export WINEPREFIX=$PWD/build/win32/wineprefix-bench WINEDEBUG=-all

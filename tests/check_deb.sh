@@ -2,17 +2,18 @@
 # The Debian package: cpack makes it, lintian finds no error in it, its dependencies name the
 # program's libraries and what it needs at run time beside them; apt-get installs it, the
 # end-to-end drive uses the installed /usr/bin/tarnwick (mouse and keyboard), and a purge leaves
-# nothing of it behind. Needs root (apt-get); exits 77 (skipped) without it.
-#   check_deb.sh BUILD-DIR FORM1_FACTS CLOSE_BY_FRAME
+# nothing of it behind. Needs root (apt-get): without it, it is skipped (77), and fails under CI.
+#   check_deb.sh BUILD-DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1 facts=$2 closer=$3
-((EUID == 0)) || { echo "SKIP: installing the package needs root"; exit 77; }
+build=$1
+source "$here/checks.sh"
+((EUID == 0)) || cannot_run "installing the package needs root"
 for tool in cpack lintian dpkg-shlibdeps apt-get; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  command -v "$tool" >/dev/null || cannot_run "$tool is not installed"
 done
 work=$(mktemp -d)
-source "$here/checks.sh"
+version=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["version"])' "$here/expected/form1.json")
 installed() { dpkg -s tarnwick >/dev/null 2>&1; }
 purge() { installed && DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tarnwick >/dev/null 2>&1; }
 trap 'purge; rm -rf "$work"' EXIT
@@ -20,7 +21,7 @@ installed && { echo "FAIL: a tarnwick package is installed already; this test wo
 
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
 deb=$(ls "$work"/out/*.deb 2>/dev/null | head -1)
-check "cpack makes tarnwick_1.0.0.0-1_amd64.deb" "$(yes_if test "$(basename "${deb:-none}")" == "tarnwick_1.0.0.0-1_$(dpkg --print-architecture).deb")"
+check "cpack makes tarnwick_${version}-1_amd64.deb" "$(yes_if test "$(basename "${deb:-none}")" == "tarnwick_${version}-1_$(dpkg --print-architecture).deb")"
 [[ -f $deb ]] || { checks_done; exit 1; }
 
 lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
@@ -37,10 +38,11 @@ check "apt-get installs it" "$(yes_if test $? -eq 0)" "$(tail -3 "$work/install.
 check "the program is /usr/bin/tarnwick" "$(yes_if test -x /usr/bin/tarnwick)"
 files=$(dpkg -L tarnwick)
 
-bash "$here/e2e/drive_form1.sh" --facts "$facts" --closer "$closer" --shots "$build/screenshots/deb" \
-  --groups "mouse keyboard" -- /usr/bin/tarnwick >"$work/drive.log" 2>&1
-check "the end-to-end drive passes on the installed program" "$(yes_if test $? -eq 0)" \
-  "$(grep -E '^FAIL|passed,' "$work/drive.log" | tr '\n' ' ')"
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -c "$here/e2e/pytest.ini" "$here/e2e/test_form1.py" \
+  --basetemp "$work/e2e" --backend x11 --program /usr/bin/tarnwick --shots "$build/screenshots/deb" \
+  -m "mouse or keyboard" >"$work/drive.log" 2>&1
+check "the end-to-end checks pass on the installed program" "$(yes_if test $? -eq 0)" \
+  "$(grep -E '^(FAILED|ERROR)|passed|failed' "$work/drive.log" | tr '\n' ' ')"
 
 purge
 check "apt-get purge removes it" "$(no_if installed)"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix, checks that every file a Linux desktop looks for is
 # there under the application id, and validates the desktop entry and the AppStream metainfo.
-#   check_install.sh BUILD-DIR APP-ID
+# The application id and the version are the tests' own (tests/expected/form1.json).
+#   check_install.sh BUILD-DIR
 set -uo pipefail
-build=$1 app_id=$2
+build=$1
+expected() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$(dirname "$0")/expected/form1.json" "$1"; }
+app_id=$(expected app_id) version=$(expected version)
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
@@ -22,6 +25,6 @@ done
 expect "the scalable icon" test -f "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
 expect "desktop-file-validate" desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 expect "appstreamcli validate" appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
-expect "the metainfo gives the project's version" grep -q '<release version="1.0.0.0"' "$prefix/share/metainfo/$app_id.metainfo.xml"
+expect "the metainfo gives the project's version" grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml"
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -8,17 +8,20 @@ TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n
 # What showing it needs where there is no display: a virtual one, a way to find its window on it,
 # and a screenshot of it.
 TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
-# What its tests and benchmark need: GoogleTest, X11 headers (with DAMAGE, which tells when a
-# window is drawn) for the helpers, a virtual display, keyboard and mouse from outside, a clipboard
-# reader, screenshots, the validators of the desktop files, a clipboard manager (Xfce's, with the
-# session bus it asks for) to take the address over at exit; and for Wayland a headless
-# compositor (sway), its clipboard reader and screenshots, and the headers of the drive's virtual
-# keyboard; AT-SPI with its Python binding, to read the program as a screen reader does; IBus with
-# its Python binding, for the test input method that commits text as a Chinese one does; and the
-# Debian package's tools (dpkg-shlibdeps works out its dependencies; lintian checks it).
-TARNWICK_TEST_PACKAGES=(libgtest-dev libx11-dev libxdamage-dev xvfb xdotool xclip x11-utils x11-apps
-                        imagemagick desktop-file-utils appstream xfce4-clipman dbus python3
-                        sway wl-clipboard grim libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi
+# What its tests and benchmark need: GoogleTest; the end-to-end harness (pytest, with a time limit
+# for each case, and python-xlib to read windows, the focus and selections); X11 headers (with
+# DAMAGE, which tells when a window is drawn) for the benchmark's timer; a virtual display with a
+# window manager (openbox), keyboard and mouse from outside, a clipboard reader, screenshots; the
+# validators of the desktop files; a clipboard manager (Xfce's, with the session bus it asks for)
+# to take the address over at exit; for Wayland a headless compositor (sway), its clipboard tools
+# and screenshots, and the headers of the drive's virtual keyboard (found through pkg-config);
+# AT-SPI with its Python binding, to read the program as a screen reader does; IBus with its Python
+# binding, for the test input method that commits text as a Chinese one does; and the Debian
+# package's tools (dpkg-shlibdeps works out its dependencies; lintian checks it).
+TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeout python3-xlib
+                        libx11-dev libxdamage-dev xvfb openbox xdotool xclip x11-utils x11-apps
+                        imagemagick desktop-file-utils appstream xfce4-clipman dbus
+                        sway wl-clipboard grim pkgconf libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi
                         ibus python3-gi gir1.2-ibus-1.0 dpkg-dev lintian)
 
 # The sanitizer build and the fuzz target: clang with its runtimes (AddressSanitizer,

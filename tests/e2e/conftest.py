@@ -10,6 +10,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 import pytest
@@ -40,8 +41,8 @@ def pytest_addoption(parser):
 def pytest_configure(config):
     for mark in ("mouse", "keyboard", "pasted", "manager", "input_method", "screen_reader", "scaled", "compositor"):
         config.addinivalue_line("markers", "%s: a group of checks, selected with -m" % mark)
-    config.addinivalue_line("markers", "needs(*abilities): what the desktop must be able to do (pointer, x11, "
-                                       "windows, wayland)")
+    config.addinivalue_line("markers", "needs(*abilities): what the desktop must have (pointer, qt, windows, "
+                                       "wayland)")
 
 
 def backend_abilities(name):
@@ -84,6 +85,8 @@ def shots(request):
 
 @pytest.fixture(scope="session")
 def session_work(tmp_path_factory):
+    # Open to the unprivileged user the Wayland drive runs the compositor as.
+    os.chmod(tmp_path_factory.getbasetemp(), 0o755)
     work = tmp_path_factory.mktemp("session")
     os.chmod(work, 0o755)
     return work
@@ -166,11 +169,11 @@ def pytest_runtest_makereport(item, call):
 
 
 class SessionBus:
-    """A D-Bus session bus of its own, with a home folder for whatever runs on it."""
+    """A D-Bus session bus of its own, with a home folder for whatever runs on it. The home has a
+    short path: IBus names its socket after it, and a socket's name has room for 107 bytes."""
 
-    def __init__(self, work):
-        self.home = os.path.join(work, "bus-home")
-        os.makedirs(self.home, exist_ok=True)
+    def __init__(self):
+        self.home = tempfile.mkdtemp(prefix="tarnwick-bus-")
         done = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                               capture_output=True, env=dict(os.environ, HOME=self.home), timeout=WAIT)
         lines = done.stdout.decode().split()
@@ -183,13 +186,14 @@ class SessionBus:
             os.kill(self.pid, 15)
         except ProcessLookupError:
             pass
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 @pytest.fixture
 def session_bus(tmp_path):
     if shutil.which("dbus-daemon") is None:
         pytest.fail("dbus-daemon is not installed", pytrace=False)
-    bus = SessionBus(str(tmp_path))
+    bus = SessionBus()
     yield bus
     bus.close()
 

@@ -55,11 +55,11 @@ def is_ascii(text):
 class Program:
     """The program under test, started as a process of its own."""
 
-    def __init__(self, argv, env, log_path, user=None):
+    def __init__(self, argv, env, log_path, as_user=None):
         self.log_path = log_path
         self.log = open(log_path, "wb")
         self.process = subprocess.Popen(argv, env=env, stdout=self.log, stderr=subprocess.STDOUT,
-                                        start_new_session=True, user=user)
+                                        start_new_session=True, **(as_user or {}))
 
     def running(self):
         return self.process.poll() is None
@@ -93,8 +93,8 @@ class Desktop(ABC):
     """One desktop with Tarnwick on it. Titles are compared exactly; controls are named as in the
     design (Command1, Text2, ...)."""
 
-    #: What the desktop can do beyond the keyboard: "pointer" (clicks), "x11" (an X11 clipboard
-    #: for Linux programs).
+    #: What the desktop has beyond a keyboard: "pointer" (clicks), "qt" (the Qt program on X11),
+    #: "windows" (Tarnwick.exe, a Windows clipboard and an X11 one beside it), "wayland".
     abilities = frozenset()
     name = "desktop"
 
@@ -102,7 +102,7 @@ class Desktop(ABC):
         self.shots = shots
         self.program = None
         self.expected_windows = set()  # dialog titles the check expects to be open
-        self.screenshot_count = 0
+        self.marks = 0
 
     # --- what each backend provides ---------------------------------------------------------
 
@@ -228,8 +228,8 @@ class Desktop(ABC):
     def read_focused(self, what):
         """What the focused control holds: select all and copy it, over a fresh mark that no control
         holds. Fails when nothing replaces the mark: the control is empty, or the keys went elsewhere."""
-        self.screenshot_count += 1
-        mark = "\x01mark%d" % self.screenshot_count
+        self.marks += 1
+        mark = "\x01mark%d" % self.marks
         self.clipboard_set(mark)
         self.keys("ctrl+a", "ctrl+c")
         held = []

@@ -254,3 +254,62 @@ def test_pasted(desktop, name, prefix, port, storage, address, elsewhere):
     ok("the clipboard holds exactly the composed address")
     check("the program is still there after the case", True, desktop.program.running())
     shot(desktop, "pasted")
+
+
+# --- the address outlives the program --------------------------------------------------------------
+
+
+def compute_and_end(desktop, prefix, way):
+    """Computes the address for prefix (port and storage as they start), then ends the program by
+    way, 退出 or the frame. Before that another program puts an older text on the clipboard: what a
+    manager that missed the address would bring back. The prefix is typed and not read back:
+    reading it back would copy it just before the program copies the address, and the address
+    checked next holds the prefix, so it checks the typing as well."""
+    address = prefix + "2121/sdcard1/"
+    desktop.start()
+    desktop.clipboard_set("an older text, %s" % way)
+    desktop.click("Command1")
+    desktop.expect_dialog(PROMPT_TITLE, "计算 opens the prompt")
+    desktop.keys("ctrl+a", "BackSpace")
+    desktop.type_text(prefix)
+    desktop.keys("Return")
+    desktop.clipboard_is(address, "the address is on the clipboard before %s" % way)
+    ok("the address is on the clipboard before %s" % way)
+    desktop.expect_closed(PROMPT_TITLE, "the prompt closes")
+    if way == "退出":
+        desktop.click("Command3")
+    else:
+        desktop.close_by_frame(CAPTION)
+    check("%s, with the address on the clipboard: the program ended normally" % way, 0, desktop.expect_exit(way))
+    return address
+
+
+@pytest.mark.manager
+@pytest.mark.needs("pointer", "qt")
+@pytest.mark.parametrize("way", ["退出", "closing by the frame"])
+def test_address_outlives_the_program_through_a_clipboard_manager(desktop, clipboard_manager, way):
+    """On X11 the owner of the clipboard serves it, so when the Qt program ends the address stays only
+    if a clipboard manager takes it over; Qt hands it over when the program ends normally, as both
+    ways out do."""
+    address = compute_and_end(desktop, "ftp://10.0.7.%d:" % (1 if way == "退出" else 2), way)
+    desktop.wait(lambda: desktop.x11_clipboard_get() == address, "the address outlives the program ended by %s" % way)
+    ok("the address outlives the program ended by %s" % way)
+
+
+@pytest.mark.manager
+@pytest.mark.needs("pointer", "qt")
+def test_without_a_clipboard_manager_the_address_goes_with_the_program(desktop):
+    compute_and_end(desktop, "ftp://10.0.7.9:", "退出")
+    desktop.wait(lambda: desktop.x11_clipboard_get() is None, "with no clipboard manager the address goes with the program")
+    ok("with no clipboard manager the address goes with the program")
+
+
+@pytest.mark.manager
+@pytest.mark.needs("pointer", "windows")
+@pytest.mark.parametrize("way", ["退出", "closing by the frame"])
+def test_address_stays_on_the_windows_clipboard_after_the_program(desktop, way):
+    """Windows keeps what a program put on the clipboard after the program ends: read by another
+    Windows program in the same session once Tarnwick.exe has gone. (Who then serves it to X11
+    programs is Wine's bridge and the clipboard manager, not Tarnwick.exe.)"""
+    address = compute_and_end(desktop, "ftp://10.0.7.%d:" % (1 if way == "退出" else 2), way)
+    check("the address outlives the program ended by %s" % way, address, desktop.clipboard_get())

@@ -29,6 +29,8 @@ class Sway:
                                check=True)
             self.user = TEST_USER
             os.chmod(work, 0o755)
+        # As the test user alone: groups too, or sway refuses, as it could take root back.
+        self.as_user = {"user": self.user, "group": pwd.getpwnam(self.user).pw_gid, "extra_groups": []} if self.user else {}
         self.runtime = os.path.join(work, "runtime-wayland")
         self.home = os.path.join(work, "home")
         for folder in (self.runtime, self.home):
@@ -49,16 +51,16 @@ class Sway:
         self.compositor = subprocess.Popen(
             ["sway", "-c", config], env=dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                                              WLR_LIBINPUT_NO_DEVICES="1"),
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "sway.log"), "wb"), user=self.user)
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "sway.log"), "wb"), **self.as_user)
         socket = wait_until(lambda: glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")), "sway starts")[0]
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1")), "sway's Wayland socket")
         self.env.update(WAYLAND_DISPLAY="wayland-1", SWAYSOCK=socket)
         self.keyboard = subprocess.Popen([keyboard], env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                         user=self.user)
+                                         **self.as_user)
         self.press("key Shift_L")  # makes it the seat's keyboard
 
     def run(self, *argv, **kwargs):
-        return subprocess.run(list(argv), env=self.env, user=self.user, timeout=WAIT, **kwargs)
+        return subprocess.run(list(argv), env=self.env, timeout=WAIT, **self.as_user, **kwargs)
 
     def press(self, command):
         """One command to the virtual keyboard; returns once the compositor has the keys."""
@@ -107,7 +109,7 @@ class WaylandDesktop(Desktop):
 
     def launch(self, env):
         return Program([self.program_path], dict(self.sway.env, QT_QPA_PLATFORM="wayland", **env),
-                       os.path.join(self.work, "program.log"), user=self.sway.user)
+                       os.path.join(self.work, "program.log"), self.sway.as_user)
 
     def windows(self):
         return [(window["title"], bool(window["focused"])) for window in self.sway.tree()]
@@ -141,7 +143,7 @@ class WaylandDesktop(Desktop):
         if self.copier is not None and self.copier.poll() is None:
             self.copier.terminate()
             self.copier.wait()
-        self.copier = subprocess.Popen(["wl-copy", "--foreground"], env=self.sway.env, user=self.sway.user,
+        self.copier = subprocess.Popen(["wl-copy", "--foreground"], env=self.sway.env, **self.sway.as_user,
                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.copier.stdin.write(text.encode("utf-8", "surrogatepass"))
         self.copier.stdin.close()

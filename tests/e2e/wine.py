@@ -106,7 +106,7 @@ class ClipboardTool:
 class WineDesktop(X11Desktop):
     """Tarnwick.exe under Wine, in a prefix of its own, on an X display."""
 
-    abilities = frozenset({"pointer", "x11", "windows"})
+    abilities = frozenset({"pointer", "windows"})
     name = "wine"
 
     def __init__(self, shots, work, display, program, prefix, tool):

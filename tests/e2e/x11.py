@@ -189,7 +189,7 @@ def x11_clipboard_get(env, timeout=5):
 class X11Desktop(Desktop):
     """The Qt program on an X display."""
 
-    abilities = frozenset({"pointer", "x11"})
+    abilities = frozenset({"pointer", "qt"})
     name = "x11"
 
     def __init__(self, shots, work, display, program, extra_env=None):

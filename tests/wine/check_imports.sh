@@ -32,6 +32,11 @@ while read -r line; do
   fi
 done < <(sed -n '/The Import Tables/,/The Export Tables\|PE File Base Relocations/p' <<<"$headers")
 
+# A table that came out empty would make every check below pass on nothing.
+for dll in KERNEL32.DLL USER32.DLL; do
+  check "the import table was read: functions imported from $dll" "$(yes_if test -n "${imports[$dll]:-}")"
+done
+
 allowed=" KERNEL32.DLL USER32.DLL GDI32.DLL COMCTL32.DLL MSVCRT.DLL "
 for dll in "${!imports[@]}"; do
   check "imports $dll, which every Windows has" "$(yes_if test "${allowed/ $dll /}" != "$allowed")"

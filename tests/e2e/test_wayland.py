@@ -1,0 +1,38 @@
+"""The Qt program natively on Wayland, as the compositor sees it: its application id, its size, no
+X11 anywhere, and closing by the compositor (as a window's close button does) ending it, every time:
+Qt's Wayland plugin could once hang as the program ended, after the window had gone."""
+
+import pytest
+
+import expected
+from desktop import Failure
+from test_form1 import check, shot
+
+
+@pytest.mark.compositor
+@pytest.mark.needs("wayland")
+def test_the_window_as_the_compositor_has_it(desktop):
+    desktop.start()
+    window = desktop.window(expected.CAPTION)
+    check("its application id is %s" % expected.APP_ID, expected.APP_ID, window["app_id"])
+    _, _, width, height = expected.client()
+    check("the compositor placed it; its client area has the design's size", (width, height), window["rect"][2:])
+    shot(desktop, "start")
+    log = open(desktop.program.log_path, "rb").read().decode(errors="replace")
+    check("no X11 in the program's messages", [], [line for line in log.splitlines() if "xcb" in line.lower()])
+    desktop.close_by_frame(expected.CAPTION)
+    check("closed by the compositor, it ends normally", 0, desktop.expect_exit("closing by the compositor"))
+
+
+@pytest.mark.compositor
+@pytest.mark.needs("wayland")
+def test_closing_by_the_compositor_ends_the_program_every_time(desktop):
+    ended = 0
+    for _ in range(10):
+        desktop.start()
+        desktop.close_by_frame(expected.CAPTION)
+        try:
+            ended += desktop.expect_exit("closing by the compositor") == 0
+        except Failure:
+            desktop.end_program()
+    check("closing the window from the compositor ends the program normally, every time of 10", 10, ended)
