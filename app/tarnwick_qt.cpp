@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&qtTranslator);
   }
 
-  tarnwick::Form1Window window;
+  tarnwick::qt::Form1Window window;
   window.show();
   const int code = QApplication::exec();
   // Qt 6.4's Wayland plugin can deadlock as it tears its connection down: the main thread waits

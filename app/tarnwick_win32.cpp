@@ -5,17 +5,9 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // The program takes no arguments: the command line is not read.
-  tarnwick::Form1Window window(instance);
+  tarnwick::win32::Form1Window window(instance);
   if (window.Handle() == nullptr) return 1;
   ShowWindow(window.Handle(), showCommand);
   UpdateWindow(window.Handle());
-
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (!window.TranslateDialogMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-  return static_cast<int>(message.wParam);
+  return tarnwick::win32::RunMessageLoop(window);
 }

@@ -20,19 +20,19 @@ constexpr PixelRect ExpectedPixels(const expected::Control& control, int dpi) {
           expected::Pixels(control.rect.width, dpi), expected::Pixels(control.rect.height, dpi)};
 }
 
-inline constexpr int kDesignDpi = 96;
+inline constexpr int kPixelsDpi = 96;  // the density the expected pixels are worked out at
 
 inline constexpr std::array<PixelRect, expected::kControls.size()> kDesignPixelsAt96Dpi = [] {
   std::array<PixelRect, expected::kControls.size()> pixels{};
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = ExpectedPixels(expected::kControls[i], kDesignDpi);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = ExpectedPixels(expected::kControls[i], kPixelsDpi);
   return pixels;
 }();
 
 // The client area: its place on the screen and its size.
-inline constexpr int kClientLeft = expected::Pixels(expected::kClient.left, kDesignDpi);
-inline constexpr int kClientTop = expected::Pixels(expected::kClient.top, kDesignDpi);
-inline constexpr int kClientWidth = expected::Pixels(expected::kClient.width, kDesignDpi);
-inline constexpr int kClientHeight = expected::Pixels(expected::kClient.height, kDesignDpi);
+inline constexpr int kClientLeft = expected::Pixels(expected::kClient.left, kPixelsDpi);
+inline constexpr int kClientTop = expected::Pixels(expected::kClient.top, kPixelsDpi);
+inline constexpr int kClientWidth = expected::Pixels(expected::kClient.width, kPixelsDpi);
+inline constexpr int kClientHeight = expected::Pixels(expected::kClient.height, kPixelsDpi);
 
 // The order Tab walks from Text1, back to Text1.
 inline constexpr std::array<ControlId, expected::kTabOrder.size()> kTabWalkFromText1 = [] {

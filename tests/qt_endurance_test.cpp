@@ -15,7 +15,7 @@
 #include "form1_window.h"
 #include "qt_test_support.h"
 
-namespace tarnwick {
+namespace tarnwick::qt {
 namespace {
 
 // AddressSanitizer holds freed memory back in quarantine, so resident memory grows by design;
@@ -80,4 +80,4 @@ TEST(QtEndurance, AThousandRoundsKeepMemoryFlat) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

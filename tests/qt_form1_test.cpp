@@ -29,7 +29,7 @@
 #include "form1_window.h"
 #include "qt_test_support.h"
 
-namespace tarnwick {
+namespace tarnwick::qt {
 namespace {
 
 QAbstractButton* DialogButton(QInputDialog* dialog, QDialogButtonBox::StandardButton which) {
@@ -497,4 +497,4 @@ TEST_F(QtForm1Test, ExitEndsTheEventLoopAndClosesTheWindow) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

@@ -18,7 +18,7 @@
 #include "form1_window.h"
 #include "qt_test_support.h"
 
-namespace tarnwick {
+namespace tarnwick::qt {
 namespace {
 
 // The scale the test was started with.
@@ -110,4 +110,4 @@ TEST_F(QtScaleTest, NothingIsClipped) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

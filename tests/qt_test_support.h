@@ -13,7 +13,7 @@
 #include <functional>
 #include <string_view>
 
-namespace tarnwick {
+namespace tarnwick::qt {
 
 inline QString Q(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -77,4 +77,4 @@ class ModalAnswers {
   int answered_ = 0;
 };
 
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

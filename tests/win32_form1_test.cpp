@@ -23,7 +23,7 @@
 #include "win32_test_support.h"
 #include "win32_text.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 namespace {
 
 RECT ClientRectOf(HWND child) {
@@ -675,4 +675,4 @@ TEST_F(Win32Form1Test, AThousandRoundsKeepHandlesGdiObjectsAndMemoryFlat) {
 }
 
 }  // namespace
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

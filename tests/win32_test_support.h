@@ -14,8 +14,9 @@
 
 #include "form1_window.h"
 #include "win32_text.h"
+#include "windows_clipboard.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 // The window whose keyboard messages go through its dialog manager, as in the program's loop.
 inline Form1Window* g_window = nullptr;
@@ -25,10 +26,7 @@ inline bool Pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) return false;
-    if (g_window == nullptr || !g_window->TranslateDialogMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    DispatchThreadMessage(g_window, message);
   }
   return true;
 }
@@ -119,25 +117,9 @@ inline void AnswerDialog(std::u16string_view title, int button, std::function<vo
 
 // The clipboard's text, or a note that it holds none.
 inline std::u16string ClipboardText() {
-  if (!OpenClipboard(nullptr)) return u"(clipboard not available)";
-  std::u16string text = u"(no text)";
-  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
-      text = chars;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
-
-inline HGLOBAL GlobalText(std::u16string_view text) {
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-  auto* chars = static_cast<char16_t*>(GlobalLock(memory));
-  text.copy(chars, text.size());
-  chars[text.size()] = u'\0';
-  GlobalUnlock(memory);
-  return memory;
+  const other_program::ClipboardRead read = other_program::ReadClipboardText();
+  if (!read.opened) return u"(clipboard not available)";
+  return read.hasText ? read.text : u"(no text)";
 }
 
 // A format of the tests' own, which another program could have put beside its text.
@@ -148,13 +130,9 @@ inline UINT OtherFormat() {
 
 // Another program's text on the clipboard; with `alsoOtherFormat`, beside data of another format.
 inline void SetClipboardText(std::u16string_view text, bool alsoOtherFormat = false) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  SetClipboardData(CF_UNICODETEXT, GlobalText(text));
-  if (alsoOtherFormat) SetClipboardData(OtherFormat(), GlobalText(u"other"));
-  CloseClipboard();
+  ASSERT_TRUE(other_program::PutClipboardText(text, alsoOtherFormat ? OtherFormat() : 0, u"other"));
 }
 
 inline bool ClipboardHasOtherFormat() { return IsClipboardFormatAvailable(OtherFormat()) != FALSE; }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

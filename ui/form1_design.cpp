@@ -86,8 +86,9 @@ std::span<const ControlDesign* const> TabOrder() {
 
 int TwipsToPixels(int twips, int dpi) {
   // Round half away from zero, as MulDiv does.
+  constexpr int kHalf = kTwipsPerInch / 2;
   const long long scaled = static_cast<long long>(twips) * dpi;
-  return static_cast<int>(scaled >= 0 ? (scaled + 720) / 1440 : (scaled - 720) / 1440);
+  return static_cast<int>(scaled >= 0 ? (scaled + kHalf) / kTwipsPerInch : (scaled - kHalf) / kTwipsPerInch);
 }
 
 }  // namespace tarnwick

@@ -65,6 +65,10 @@ bool TakesFocus(const ControlDesign& control);
 // The focus-taking controls, lowest tab index first: the order Tab walks.
 std::span<const ControlDesign* const> TabOrder();
 
+// A twip is 1/1440 inch: 15 twips a pixel at the density the design was drawn at.
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr int kDesignDpi = 96;
+
 // Twips to pixels at a density in dots per inch, rounded to the nearest pixel.
 int TwipsToPixels(int twips, int dpi);
 

@@ -16,21 +16,14 @@
 #include <cwchar>
 #include <string>
 
-namespace {
+#include "windows_clipboard.h"
 
-// Opens the clipboard, trying for up to five seconds while another program holds it.
-bool OpenWithin5Seconds() {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    if (OpenClipboard(nullptr)) return true;
-    Sleep(10);
-  }
-  return false;
-}
+namespace {
 
 int Hold(const wchar_t* heldName, const wchar_t* releaseName, DWORD lingerMs) {
   const HANDLE held = OpenEventW(EVENT_MODIFY_STATE, FALSE, heldName);
   const HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, releaseName);
-  if (held == nullptr || release == nullptr || !OpenWithin5Seconds()) return 1;
+  if (held == nullptr || release == nullptr || !tarnwick::other_program::OpenClipboardWithin(5000)) return 1;
   SetEvent(held);
   WaitForSingleObject(release, INFINITE);
   Sleep(lingerMs);
@@ -76,30 +69,15 @@ std::string WideToUtf8(const wchar_t* text) {
 }
 
 const char* Set(const std::wstring& text) {
-  if (!OpenWithin5Seconds()) return "busy";
-  EmptyClipboard();
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  if (memory != nullptr) {
-    auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
-    std::memcpy(chars, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-  }
-  CloseClipboard();
-  return "ok";
+  const std::u16string_view view(reinterpret_cast<const char16_t*>(text.data()), text.size());
+  return tarnwick::other_program::PutClipboardText(view) ? "ok" : "busy";
 }
 
 std::string Get() {
-  if (!OpenWithin5Seconds()) return "busy";
-  std::string answer = "-";
-  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      answer = Hex(WideToUtf8(chars));
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return answer;
+  const tarnwick::other_program::ClipboardRead read = tarnwick::other_program::ReadClipboardText();
+  if (!read.opened) return "busy";
+  if (!read.hasText) return "-";
+  return Hex(WideToUtf8(reinterpret_cast<const wchar_t*>(read.text.c_str())));
 }
 
 // Lines end in LF alone both ways: the standard handles are used as they are, with no C runtime

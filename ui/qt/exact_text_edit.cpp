@@ -3,7 +3,7 @@
 
 #include <QTextDocument>
 
-namespace tarnwick {
+namespace tarnwick::qt {
 
 ExactTextEdit::ExactTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   connect(this, &QPlainTextEdit::textChanged, this, [this] { edited_ = edited_ || !writing_; });
@@ -25,4 +25,4 @@ QString ExactTextEdit::exactText() const {
   return text;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
-namespace tarnwick {
+namespace tarnwick::qt {
 
 // QPlainTextEdit keeps its text as paragraphs: its plain text turns CR+LF, a lone CR, U+2028 and
 // U+2029 into LF, and a no-break space into a space. This box remembers what was written into it
@@ -25,4 +25,4 @@ class ExactTextEdit : public QPlainTextEdit {
   bool edited_ = false;
 };
 
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

@@ -20,13 +20,12 @@
 #include "exact_text_edit.h"
 #include "qt_text.h"
 
-namespace tarnwick {
+namespace tarnwick::qt {
 
 namespace {
 
-// Design units are twips at 96 dpi; Qt's device-independent pixels are 96 dpi pixels, and Qt
-// scales them to the screen's real density.
-constexpr int kDesignDpi = 96;
+// Design units are twips; Qt's device-independent pixels are pixels at the design's 96 dpi, and
+// Qt scales them to the screen's real density.
 
 QRect PixelRect(const TwipRect& rect) {
   return QRect(TwipsToPixels(rect.left, kDesignDpi), TwipsToPixels(rect.top, kDesignDpi),
@@ -187,4 +186,4 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
   return nullptr;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

@@ -8,7 +8,7 @@
 #include "form1_design.h"
 #include "qt_services.h"
 
-namespace tarnwick {
+namespace tarnwick::qt {
 
 class Form1Window : public QWidget {
   Q_OBJECT
@@ -29,4 +29,4 @@ class Form1Window : public QWidget {
   QtServices services_;
 };
 
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

@@ -15,7 +15,7 @@
 #include "form1_window.h"
 #include "qt_text.h"
 
-namespace tarnwick {
+namespace tarnwick::qt {
 
 std::u16string QtServices::ReadText(ControlId control) {
   QWidget* widget = window_.Control(control);
@@ -91,4 +91,4 @@ void QtServices::EndProgram() {
   QCoreApplication::quit();
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace tarnwick {
+namespace tarnwick::qt {
 
 class Form1Window;
 
@@ -25,4 +25,4 @@ class QtServices final : public Services {
   Form1Window& window_;
 };
 
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarnwick {
+namespace tarnwick::qt {
 
 // The maximum length for a QLineEdit that takes text of any length: it cuts at 32,767 characters
 // unless told otherwise.
@@ -19,4 +19,4 @@ inline QString ToQString(std::u16string_view text) {
 
 inline std::u16string FromQString(const QString& text) { return text.toStdU16String(); }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::qt

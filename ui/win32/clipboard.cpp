@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool PutTextOnClipboard(HWND owner, std::u16string_view text) {
   return true;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

@@ -6,10 +6,10 @@
 
 #include <string_view>
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 // Empties the clipboard and puts text on it, with owner as the clipboard's owner. Returns false
 // when the clipboard stayed held by another program or memory ran out.
 bool PutTextOnClipboard(HWND owner, std::u16string_view text);
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

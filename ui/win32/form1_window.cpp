@@ -10,7 +10,7 @@
 #include "win32_system.h"
 #include "win32_text.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 namespace {
 
@@ -68,6 +68,18 @@ void RegisterForm1Class(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
+void DispatchThreadMessage(Form1Window* window, MSG& message) {
+  if (window != nullptr && window->TranslateDialogMessage(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+int RunMessageLoop(Form1Window& window) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchThreadMessage(&window, message);
+  return static_cast<int>(message.wParam);
+}
+
 int DpiOfWindow(HWND window) {
   static const auto getDpiForWindow = SystemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
   if (getDpiForWindow != nullptr) {
@@ -76,7 +88,7 @@ int DpiOfWindow(HWND window) {
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
+  return dpi > 0 ? dpi : kDesignDpi;
 }
 
 Form1Window::Form1Window(HINSTANCE instance) : instance_(instance), services_(*this) {
@@ -311,4 +323,4 @@ void Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

@@ -12,7 +12,7 @@
 #include "gdi_font.h"
 #include "win32_services.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 class Form1Window {
  public:
@@ -36,7 +36,7 @@ class Form1Window {
 
   // The id of a control's child window. None is IDOK or IDCANCEL, which the dialog manager sends
   // for Enter and Esc.
-  static int ChildId(ControlId id) { return 100 + static_cast<int>(id); }
+  static int ChildId(ControlId id) { return kFirstChildId + static_cast<int>(id); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,12 +56,21 @@ class Form1Window {
   HWND window_ = nullptr;
   std::array<HWND, kControlCount> controls_{};  // indexed by ControlId
   HWND focused_ = nullptr;                      // the control to give the focus back to on activation
-  int dpi_ = 96;
+  static constexpr int kFirstChildId = 100;
+
+  int dpi_ = kDesignDpi;
   std::vector<std::pair<const FontDesign*, GdiFont>> fonts_;  // at dpi_
   Win32Services services_;
 };
 
+// Hands one message of the thread's queue on, as the program's loop does: keyboard messages go to
+// Form1's dialog manager first (window may be null once Form1 is gone).
+void DispatchThreadMessage(Form1Window* window, MSG& message);
+
+// The program's message loop, until WM_QUIT; returns the exit code that came with it.
+int RunMessageLoop(Form1Window& window);
+
 // The density of a window's screen in dots per inch (96 where Windows cannot tell per window).
 int DpiOfWindow(HWND window);
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

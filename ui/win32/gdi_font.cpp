@@ -3,11 +3,18 @@
 
 #include "win32_text.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
+
+namespace {
+
+constexpr int kTenthsOfPointPerInch = 720;  // 72 points an inch
+
+}  // namespace
 
 GdiFont::GdiFont(const FontDesign& design, int dpi) {
   LOGFONTW font{};
-  font.lfHeight = -MulDiv(design.tenthsOfPoint, dpi, 720);  // character height, not cell height
+  // The character height, not the cell height: hence negative.
+  font.lfHeight = -MulDiv(design.tenthsOfPoint, dpi, kTenthsOfPointPerInch);
   font.lfWeight = design.weight;
   font.lfCharSet = static_cast<BYTE>(design.charset);
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -32,4 +39,4 @@ GdiFont::~GdiFont() {
   if (font_ != nullptr) DeleteObject(font_);
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

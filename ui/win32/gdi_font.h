@@ -5,7 +5,7 @@
 
 #include "form1_design.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 class GdiFont {
  public:
@@ -23,4 +23,4 @@ class GdiFont {
   HFONT font_ = nullptr;
 };
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

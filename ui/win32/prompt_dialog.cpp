@@ -5,7 +5,7 @@
 #include "win32_system.h"
 #include "win32_text.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::u16string ShowPrompt(HINSTANCE instance, HWND owner, HFONT font, std::u16st
   return state.answer;
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

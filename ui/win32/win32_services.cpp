@@ -8,7 +8,7 @@
 #include "prompt_dialog.h"
 #include "win32_text.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 std::u16string Win32Services::ReadText(ControlId control) { return WindowText(window_.Control(control)); }
 
@@ -33,4 +33,4 @@ bool Win32Services::PutOnClipboard(std::u16string_view text) { return PutTextOnC
 
 void Win32Services::EndProgram() { DestroyWindow(window_.Handle()); }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

@@ -6,7 +6,7 @@
 
 #include "services.h"
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 class Form1Window;
 
@@ -31,4 +31,4 @@ class Win32Services final : public Services {
   Form1Window& window_;
 };
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

@@ -10,7 +10,7 @@
 #define WM_DPICHANGED 0x02E0
 #endif
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 // The function `name` of a system DLL the program has loaded, or nullptr where this Windows lacks
 // it. Function is the function's pointer type.
@@ -20,4 +20,4 @@ Function SystemFunction(const wchar_t* module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32

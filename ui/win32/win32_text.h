@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarnwick {
+namespace tarnwick::win32 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide strings are UTF-16");
 
@@ -23,4 +23,4 @@ inline std::u16string WindowText(HWND window) {
   return FromWide(text);
 }
 
-}  // namespace tarnwick
+}  // namespace tarnwick::win32
