@@ -5,35 +5,10 @@ starts the program afresh; a failed wait ends its test with what it saw."""
 import pytest
 
 import expected
-from desktop import Failure, show
 from expected import ABOUT_TITLE, CAPTION, ERROR_TITLE, PROMPT_TITLE
+from steps import check, ok, shot, tabs
 
 DEFAULT_ADDRESS = "ftp://192.168.1.100:2121/sdcard1/"
-
-
-def ok(name):
-    print("ok: %s" % name)
-
-
-def check(name, want, got):
-    if want != got:
-        raise Failure(name, "expected: %s" % show(want), "actual:   %s" % show(got))
-    ok(name)
-
-
-def shot(desktop, name):
-    """A screenshot of the window and whatever dialog stands in front of it."""
-    x, y, width, height = desktop.main_geometry()
-    path = str(desktop.shots / ("%s-%s.png" % (desktop.name, name)))
-    if hasattr(desktop, "capture"):
-        desktop.capture(path, max(x - 120, 0), max(y - 80, 0), width + 240, height + 200)
-    else:
-        desktop.screenshot(path)
-
-
-def tabs(desktop, start, to, then=()):
-    """Tab from one control to another along the tab order, then the keys in then."""
-    desktop.keys(*(["Tab"] * expected.tabs_from(start, to)), *then)
 
 
 def text2_through_the_window(desktop, what):
@@ -175,6 +150,7 @@ def test_keyboard_alone(desktop):
     """The whole round by keyboard alone, on every desktop, the compositor's included."""
     desktop.start()
     desktop.enter_exactly("8080", "8080 typed into Text1, where the focus starts, arrives")
+    ok("8080 typed into Text1, where the focus starts, arrives")
     tabs(desktop, "Text1", "Combo1", ["Down"])
     check("Tab reaches Combo1, and Down steps from 内存卡 to 手机内存", "手机内存", desktop.read_focused("Combo1's text"))
     tabs(desktop, "Combo1", "Command1", ["space"])

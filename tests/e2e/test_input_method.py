@@ -5,7 +5,7 @@ import pytest
 
 from desktop import Failure
 from expected import CAPTION, PROMPT_TITLE
-from test_form1 import check, ok, shot
+from steps import check, ok, shot
 
 
 def commit_into(desktop, ibus, text, what):

@@ -5,8 +5,7 @@ area must be the design's size times the scale. The screenshots stay for a look.
 import pytest
 
 import expected
-from expected import ABOUT_TITLE, PROMPT_TITLE
-from test_form1 import check, ok, tabs
+from steps import check, ok, show_address_and_instructions
 
 
 @pytest.fixture(params=[150, 200], ids=lambda scale: "%d%%" % scale)
@@ -35,14 +34,7 @@ def scaled_desktop(request, backend, shots, tmp_path):
 def test_window_grows_with_the_density(scaled_desktop):
     desktop = scaled_desktop
     desktop.start()
-    tabs(desktop, "Text1", "Command1", ["space"])
-    desktop.expect_dialog(PROMPT_TITLE, "计算 opens the prompt")
-    desktop.keys("Return")
-    desktop.expect_closed(PROMPT_TITLE, "Enter answers the prompt")
-    tabs(desktop, "Command1", "Command4", ["space"])
-    desktop.expect_dialog(ABOUT_TITLE, "关于 opens the About box")
-    desktop.keys("Return")
-    desktop.expect_closed(ABOUT_TITLE, "Enter closes the About box")
+    show_address_and_instructions(desktop)
     x, y, width, height = desktop.main_geometry()
     _, _, design_width, design_height = expected.client()
     want = (round(design_width * desktop.scale / 100), round(design_height * desktop.scale / 100))

@@ -11,7 +11,7 @@ import pytest
 
 import expected
 from desktop import WAIT
-from test_form1 import check
+from steps import check
 
 LABELS = {"Text1": "text", "Combo1": "combo box", "Text2": "text"}
 

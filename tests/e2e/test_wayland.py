@@ -6,7 +6,7 @@ import pytest
 
 import expected
 from desktop import Failure
-from test_form1 import check, shot
+from steps import check, shot
 
 
 @pytest.mark.compositor
