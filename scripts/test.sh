@@ -12,12 +12,22 @@ ensure_packages "${TARNWICK_BUILD_PACKAGES[@]}" "${TARNWICK_RUN_PACKAGES[@]}" "$
   "${TARNWICK_WINDOWS_PACKAGES[@]}" "${TARNWICK_SANITIZER_PACKAGES[@]}" || { echo "Installing the packages failed."; exit 1; }
 
 failed=() summary=()
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# A stage passes when its command does and, under CI, no test in it was skipped: a test that
+# cannot run there has proved nothing.
 stage() {  # NAME COMMAND...
-  local name=$1 started=$SECONDS
+  local name=$1 started=$SECONDS status
   shift
   echo
   echo "=== $name"
-  if "$@"; then
+  "$@" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  if ((status == 0)) && [[ ${CI:-} == true ]] && grep -q "The following tests did not run" "$log"; then
+    echo "Under CI every test must run; the ones above did not."
+    status=1
+  fi
+  if ((status == 0)); then
     summary+=("passed  $name ($((SECONDS - started)) s)")
   else
     summary+=("FAILED  $name ($((SECONDS - started)) s)")
