@@ -148,6 +148,19 @@ TEST_F(QtForm1Test, StartsWithTheFocusInText1AndTabFollowsTheTabIndexes) {
   EXPECT_EQ(Text2(), "") << "Tab in Text2 moves on and inserts no tab";
 }
 
+TEST_F(QtForm1Test, ShiftTabWalksTheTabOrderBackwards) {
+  for (std::size_t i = expected::kTabOrder.size(); i-- > 0;) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QWidget* focused = QApplication::focusWidget();
+    const ControlId want = expected::kTabOrder[i];
+    const bool inside = focused == window->Control(want) || window->Control(want)->isAncestorOf(focused);
+    EXPECT_TRUE(inside) << "expected " << expected::Of(want).name << ", focus is on "
+                        << (focused ? focused->metaObject()->className() : "nothing");
+  }
+  EXPECT_EQ(QApplication::focusWidget(), window->Control(ControlId::Text1)) << "back where it started";
+  EXPECT_EQ(Text2(), "") << "Shift+Tab in Text2 moves on and inserts no tab";
+}
+
 // The widget that has the keyboard for a control (the editable combo box's is its line edit).
 QWidget* KeyboardTarget(QWidget* control) { return control->focusProxy() ? control->focusProxy() : control; }
 

@@ -217,6 +217,15 @@ TEST_F(Win32Form1Test, StartsInText1AndTabFollowsTheTabIndexes) {
   EXPECT_EQ(Text(ControlId::Text2), u"") << "Tab in Text2 moves on and inserts nothing";
 }
 
+TEST_F(Win32Form1Test, ShiftTabWalksTheTabOrderBackwards) {
+  for (std::size_t i = expected::kTabOrder.size(); i-- > 0;) {
+    PressKeyWith(VK_SHIFT, VK_TAB);
+    EXPECT_TRUE(FocusIsIn(expected::kTabOrder[i])) << "expected the focus in " << expected::Of(expected::kTabOrder[i]).name;
+  }
+  EXPECT_TRUE(FocusIsIn(ControlId::Text1)) << "back where it started";
+  EXPECT_EQ(Text(ControlId::Text2), u"") << "Shift+Tab in Text2 moves on and inserts nothing";
+}
+
 TEST_F(Win32Form1Test, GivesTheFocusBackWhenTheWindowIsActivatedAgain) {
   SetFocus(Control(ControlId::Combo1));
   const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
@@ -342,7 +351,7 @@ TEST_F(Win32Form1Test, TextsOfAnyLengthGoIntoTheControlsWhole) {
     SetClipboardText(text);
     SetFocus(target);
     SendMessageW(target, EM_SETSEL, 0, -1);
-    PressKey('V', /*withControl=*/true);
+    PressKeyWith(VK_CONTROL, 'V');
   };
   paste(Control(ControlId::Text1), port);
   paste(GetWindow(Control(ControlId::Combo1), GW_CHILD), storage);  // the combo box's edit field

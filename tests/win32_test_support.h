@@ -44,8 +44,8 @@ inline bool PumpUntil(const std::function<bool()>& done) {
 
 // A key pressed and released on the keyboard. SendInput puts both into the input queue of the
 // thread whose window has the keyboard before it returns; they are handled here, with whatever
-// they post or send, before this returns.
-inline void PressKey(WORD key, bool withControl = false) {
+// they post or send, before this returns. `modifier` (VK_CONTROL, VK_SHIFT) is held down with it.
+inline void PressKeyWith(WORD modifier, WORD key) {
   INPUT inputs[4]{};
   int count = 0;
   const auto add = [&](WORD virtualKey, DWORD flags) {
@@ -54,15 +54,17 @@ inline void PressKey(WORD key, bool withControl = false) {
     inputs[count].ki.dwFlags = flags;
     ++count;
   };
-  if (withControl) add(VK_CONTROL, 0);
+  if (modifier != 0) add(modifier, 0);
   add(key, 0);
   add(key, KEYEVENTF_KEYUP);
-  if (withControl) add(VK_CONTROL, KEYEVENTF_KEYUP);
+  if (modifier != 0) add(modifier, KEYEVENTF_KEYUP);
   SendInput(static_cast<UINT>(count), inputs, sizeof(INPUT));
   do {
     Pump();
   } while (HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) != 0);
 }
+
+inline void PressKey(WORD key) { PressKeyWith(0, key); }
 
 // A visible top-level window of this thread with the given title, or null.
 inline HWND DialogTitled(std::u16string_view title) {
