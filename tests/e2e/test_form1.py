@@ -124,21 +124,16 @@ def test_keyboard(desktop):
             ok("%s on 计算 presses it: the prompt opens" % key)
             refuse_prompt(desktop)
 
-    # What is entered into Combo1 stays as entered: nothing completes "内" to an entry.
-    desktop.click("Combo1")
-    desktop.enter_exactly("内", "内 entered into Combo1 arrives")
-    desktop.click("Command1")
-    answer_prompt_with_enter(desktop, "计算 opens the prompt")
-    desktop.clipboard_is("ftp://192.168.1.100:8080/", '"内" entered into Combo1 is not completed')
-    ok('"内" entered into Combo1 is not completed')
-
-    # A storage text that differs from an entry by a trailing space is "other".
-    desktop.click("Combo1")
-    desktop.enter_exactly("内存卡 ", '"内存卡 " entered into Combo1 arrives')
-    desktop.click("Command1")
-    answer_prompt_with_enter(desktop, "计算 opens the prompt")
-    desktop.clipboard_is("ftp://192.168.1.100:8080/", '"内存卡 " with a trailing space gives the root path')
-    ok('"内存卡 " with a trailing space gives the root path')
+    # What is entered into Combo1 stays as entered: nothing completes "内" to an entry; a text that
+    # differs from an entry by a trailing space is "other".
+    for storage, what in (("内", '"内" entered into Combo1 is not completed'),
+                          ("内存卡 ", '"内存卡 " with a trailing space gives the root path')):
+        desktop.click("Combo1")
+        desktop.enter_exactly(storage, "%r entered into Combo1 arrives" % storage)
+        desktop.click("Command1")
+        answer_prompt_with_enter(desktop, "计算 opens the prompt")
+        desktop.clipboard_is("ftp://192.168.1.100:8080/", what)
+        ok(what)
     shot(desktop, "typed")
 
     desktop.close_by_frame(CAPTION)

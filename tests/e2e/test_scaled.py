@@ -1,6 +1,8 @@
-"""The program on screens of 150 and 200 per cent (Qt's scale factor; Wine's LogPixels 144 and
-192), after 计算 and 关于 so that it shows an address and the instructions: the window's client
-area must be the design's size times the scale. The screenshots stay for a look."""
+"""The program on screens of 150 and 200 per cent, with the density set as desktops set it: for the
+Qt program, X11's Xft.dpi (144, 192; what Xfce, MATE and KDE write into the X resources) and
+Qt's own scale factor; for Tarnwick.exe, Wine's LogPixels. After 计算 and 关于, so that it shows an
+address and the instructions, the window's client area must be the design's size times the
+scale. The screenshots stay for a look."""
 
 import pytest
 
@@ -8,22 +10,34 @@ import expected
 from steps import check, ok, show_address_and_instructions
 
 
-@pytest.fixture(params=[150, 200], ids=lambda scale: "%d%%" % scale)
+# Qt's scale factor is the Qt program's alone.
+DENSITIES = [pytest.param(("density", 150), id="density 150%"), pytest.param(("density", 200), id="density 200%"),
+             pytest.param(("scale factor", 150), id="scale factor 150%", marks=pytest.mark.needs("qt")),
+             pytest.param(("scale factor", 200), id="scale factor 200%", marks=pytest.mark.needs("qt"))]
+
+
+@pytest.fixture(params=DENSITIES)
 def scaled_desktop(request, backend, shots, tmp_path):
-    """The backend's desktop on a virtual screen grown with the scale, at that density."""
+    """The backend's desktop on a virtual screen grown with the scale, at that density: the
+    desktop's density (Xft.dpi; Wine's LogPixels), or Qt's scale factor."""
     from x11 import VirtualDisplay, X11Desktop
-    scale = request.param
+    how, scale = request.param
     display = VirtualDisplay(str(tmp_path), size="%dx%d" % (1280 * scale // 100, 1024 * scale // 100))
     display.start_window_manager()
     program = request.config.getoption("--program")
+    if backend == "x11" and how == "density":
+        display.set_resources("Xft.dpi:\t%d\n" % (96 * scale // 100))
     if backend == "wine":
         from wine import WineDesktop, make_prefix
         prefix = tmp_path / "wineprefix"
         make_prefix(prefix, program, dpi=96 * scale // 100)
         made = WineDesktop(shots, str(tmp_path), display, program, prefix, request.config.getoption("--clipboard-tool"))
+    elif how == "density":
+        made = X11Desktop(shots, str(tmp_path), display, program)
     else:
         made = X11Desktop(shots, str(tmp_path), display, program, {"QT_SCALE_FACTOR": str(scale / 100)})
     made.scale = scale
+    made.shot_name = "%s-%s-%d" % (backend, how.replace(" ", "-"), scale)
     yield made
     made.close()
     display.close()
@@ -38,7 +52,7 @@ def test_window_grows_with_the_density(scaled_desktop):
     x, y, width, height = desktop.main_geometry()
     _, _, design_width, design_height = expected.client()
     want = (round(design_width * desktop.scale / 100), round(design_height * desktop.scale / 100))
-    desktop.capture(str(desktop.shots / ("%s-%d.png" % (desktop.name, desktop.scale))), x, y, width, height)
+    desktop.capture(str(desktop.shots / ("%s.png" % desktop.shot_name)), x, y, width, height)
     if abs(width - want[0]) > 1 or abs(height - want[1]) > 1:
         check("at %d %% the client area is %d × %d" % (desktop.scale, *want), want, (width, height))
-    ok("at %d %%: %d × %d" % (desktop.scale, width, height))
+    ok("%s: %d × %d" % (desktop.shot_name, width, height))

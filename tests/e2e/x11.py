@@ -53,6 +53,12 @@ class VirtualDisplay:
         wait_until(lambda: check.screen().root.get_full_property(atom, X.AnyPropertyType), "openbox starts")
         check.close()
 
+    def set_resources(self, text):
+        """The X resources (what xrdb loads), as a desktop sets them: Xft.dpi is the density."""
+        root = self.x.screen().root
+        root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8, text.encode())
+        self.x.sync()
+
     def close(self):
         if self.window_manager is not None:
             self.window_manager.terminate()
