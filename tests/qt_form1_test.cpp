@@ -85,7 +85,21 @@ TEST_F(QtForm1Test, BuildsEveryControlAtItsDesignPlaceInPixels) {
         << DesignOf(want.id).name;
   }
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tarnwick"));
-  EXPECT_EQ(window->geometry(), QRect(kClientLeft, kClientTop, kClientWidth, kClientHeight));
+  EXPECT_EQ(window->size(), QSize(kClientWidth, kClientHeight));
+}
+
+// At its design place where the whole window fits on its screen; otherwise moved just enough. The
+// offscreen platform's screen is 800 × 800, too narrow for the design place (502 + 343 > 800):
+// the window moves left to the screen's edge and keeps its height's place.
+TEST_F(QtForm1Test, OpensWholeOnItsScreenMovedJustEnough) {
+  const QRect area = window->screen()->availableGeometry();
+  const QRect design(kClientLeft, kClientTop, kClientWidth, kClientHeight);
+  ASSERT_EQ(area, QRect(0, 0, 800, 800)) << "the offscreen platform's screen";
+  const QRect frame = window->frameGeometry();
+  EXPECT_TRUE(area.contains(frame)) << "the whole window, frame included, on the screen";
+  EXPECT_EQ(frame.x() + frame.width(), 800) << "moved left just enough";
+  EXPECT_EQ(window->geometry().top(), kClientTop) << "the top stays: it fits there";
+  EXPECT_EQ(window->size(), design.size());
 }
 
 TEST_F(QtForm1Test, ShowsTheDesignTextsAndFonts) {

@@ -103,6 +103,38 @@ TEST_F(Win32Form1Test, BuildsEveryControlAtItsDesignPlaceAt96Dpi) {
   EXPECT_FALSE(IsZoomed(window->Handle()) || IsIconic(window->Handle()));
 }
 
+// At its design place where the whole window fits in the work area of its screen; otherwise moved
+// just enough to fit. On the usual test screen it fits; the test runs on a 640 × 480 screen too
+// (win32_form1_test_small_screen), where it must move.
+TEST_F(Win32Form1Test, OpensWholeInTheWorkAreaOfItsScreen) {
+  RECT frame;
+  GetWindowRect(window->Handle(), &frame);
+  POINT origin{0, 0};
+  ClientToScreen(window->Handle(), &origin);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window->Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT& work = monitor.rcWork;
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  // The frame where the design place would put it.
+  const int designLeft = kClientLeft - (origin.x - frame.left), designTop = kClientTop - (origin.y - frame.top);
+  const bool fits = designLeft >= work.left && designTop >= work.top && designLeft + width <= work.right &&
+                    designTop + height <= work.bottom;
+  std::printf("work area %ld × %ld; the frame at %ld, %ld (%d × %d); design place %s\n", work.right - work.left,
+              work.bottom - work.top, frame.left, frame.top, width, height, fits ? "fits" : "does not fit");
+  if (fits) {
+    EXPECT_EQ(origin.x, kClientLeft);
+    EXPECT_EQ(origin.y, kClientTop);
+    return;
+  }
+  EXPECT_EQ(frame.left, std::min<LONG>(designLeft, work.right - width)) << "moved just enough";
+  EXPECT_EQ(frame.top, std::min<LONG>(designTop, work.bottom - height)) << "moved just enough";
+  EXPECT_GE(frame.left, work.left);
+  EXPECT_GE(frame.top, work.top);
+  EXPECT_LE(frame.right, work.right);
+  EXPECT_LE(frame.bottom, work.bottom);
+}
+
 TEST_F(Win32Form1Test, ScalesControlsAndFontsWhenTheDensityChangesTo144Dpi) {
   RECT suggested{100, 100, 100 + 530, 100 + 400};
   SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));

@@ -28,6 +28,8 @@ def show(text):
     """A text as a failure prints it: quoted, and cut short when long."""
     if text is None:
         return "nothing"
+    if not isinstance(text, str):
+        return repr(text)
     if len(text) > 100:
         return "%r… (%d characters)" % (text[:100], len(text))
     return repr(text)

@@ -22,7 +22,7 @@ class VirtualDisplay:
         read, write = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "%sx24" % size, "-dpi", str(dpi), "-nolisten", "tcp",
-             "-noreset"], pass_fds=(write,), stderr=open(os.path.join(work, "xvfb.log"), "wb"))
+             "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "xvfb.log"), "wb"))
         os.close(write)
         number = b""
         with os.fdopen(read, "rb") as pipe:
@@ -48,10 +48,35 @@ class VirtualDisplay:
         env = dict(os.environ, DISPLAY=self.name, XDG_CONFIG_HOME=config, HOME=self.work)
         self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                                stderr=open(os.path.join(self.work, "openbox.log"), "wb"))
+        # Up once it frames a window that is mapped: before that, a window could map unmanaged.
         check = xdisplay.Display(self.name)
-        atom = check.intern_atom("_NET_SUPPORTING_WM_CHECK")
-        wait_until(lambda: check.screen().root.get_full_property(atom, X.AnyPropertyType), "openbox starts")
+        root = check.screen().root
+        probe = root.create_window(0, 0, 1, 1, 0, check.screen().root_depth)
+        probe.map()
+        check.sync()
+        wait_until(lambda: probe.query_tree().parent.id != root.id, "openbox starts and frames windows")
+        probe.destroy()
         check.close()
+
+    def add_panel(self, height):
+        """A panel along the bottom of the screen, as a desktop's task bar: a dock window that
+        reserves its strip, so that the window manager's work area leaves it out."""
+        screen = self.x.screen()
+        width, full = screen.width_in_pixels, screen.height_in_pixels
+        panel = screen.root.create_window(0, full - height, width, height, 0, screen.root_depth,
+                                          background_pixel=screen.black_pixel)
+        atom = self.x.intern_atom
+        panel.change_property(atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32, [atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                              [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1])
+        panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, height])
+        panel.map()
+        self.x.sync()
+        def work_area():
+            area = screen.root.get_full_property(atom("_NET_WORKAREA"), Xatom.CARDINAL)
+            return area is not None and list(area.value[:4]) == [0, 0, width, full - height]
+
+        wait_until(work_area, "the window manager leaves the panel out of its work area")
 
     def set_resources(self, text):
         """The X resources (what xrdb loads), as a desktop sets them: Xft.dpi is the density."""
@@ -241,10 +266,24 @@ class X11Desktop(Desktop):
         geometry = window.get_geometry()
         return x, y, geometry.width, geometry.height
 
+    def frame_geometry(self):
+        """The main window with its window manager's frame: x, y, width, height."""
+        frame = self.x11.top_level_of(self.main_window())
+        geometry = frame.get_geometry()
+        origin = frame.translate_coords(self.x11.root, 0, 0)
+        return -origin.x, -origin.y, geometry.width + 2 * geometry.border_width, geometry.height + 2 * geometry.border_width
+
+    def screen_size(self):
+        screen = self.x.screen()
+        return screen.width_in_pixels, screen.height_in_pixels
+
     def click(self, control):
         left, top, _, _ = self.main_geometry()
         x, y, width, height = expected.rect(control)
         self.xdotool("mousemove", str(left + x + width // 2), str(top + y + height // 2), "click", "1")
+
+    def click_at(self, point):
+        self.xdotool("mousemove", str(point[0]), str(point[1]), "click", "1")
 
     def clipboard_get(self):
         return x11_clipboard_get(self.env)

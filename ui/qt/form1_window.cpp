@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
@@ -15,9 +18,11 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTextDocument>
+#include <cmath>
 
 #include "commands.h"
 #include "exact_text_edit.h"
+#include "placement.h"
 #include "qt_text.h"
 
 namespace tarnwick::qt {
@@ -122,6 +127,13 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
 // on Enter only as a dialog's auto-default button, which would also make it the form's Enter
 // button; the form has none.)
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle()) {
+    if (event->type() == QEvent::Expose && fitting_ && windowHandle()->isExposed()) {
+      fitting_ = false;
+      FitOnScreen();  // the frame is known once the window is on the screen
+    }
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -131,6 +143,29 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// The whole window within reach on the screen it opens on: at high density on a small screen the
+// design place would put the buttons below its edge. The window manager's frame is known only once
+// the window is on the screen, so the window is fitted as it is shown and again with its frame.
+void Form1Window::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!fitting_ || QGuiApplication::platformName() == QLatin1String("wayland")) return;  // the compositor places
+  windowHandle()->installEventFilter(this);
+  FitOnScreen();
+}
+
+void Form1Window::FitOnScreen() {
+  // Qt's geometry is in device-independent pixels; at a fractional scale each edge may be a part
+  // of a pixel off the screen's, so the frame is taken a pixel larger all round there.
+  const int slack = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
+  const QRect frame = frameGeometry().adjusted(-slack, -slack, slack, slack);
+  const QScreen* screen = QGuiApplication::screenAt(geometry().topLeft());
+  if (screen == nullptr) screen = this->screen();
+  const QRect area = screen->availableGeometry();
+  const ScreenRect placed =
+      FitInWorkArea({frame.x(), frame.y(), frame.width(), frame.height()}, {area.x(), area.y(), area.width(), area.height()});
+  if (placed.left != frame.x() || placed.top != frame.y()) move(placed.left + slack, placed.top + slack);  // the frame's place
 }
 
 QWidget* Form1Window::Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }

@@ -21,9 +21,13 @@ class Form1Window : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* CreateControl(const ControlDesign& design);
+  void FitOnScreen();
+
+  bool fitting_ = true;  // until the window has been fitted with its window manager's frame
 
   std::array<QWidget*, kControlCount> controls_{};  // indexed by ControlId
   QtServices services_;

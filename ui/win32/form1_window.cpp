@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "form1_design.h"
+#include "placement.h"
 #include "resource_ids.h"
 #include "win32_system.h"
 #include "win32_text.h"
@@ -203,8 +204,17 @@ void Form1Window::PlaceOnScreen() {
   } else {
     AdjustWindowRectEx(&frame, style, FALSE, 0);
   }
-  SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The whole window within reach on the screen it opens on: at high density on a small screen
+  // the design place would put the buttons below its edge.
+  ScreenRect placed{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+  const POINT designPlace{TwipsToPixels(form.client.left, dpi_), TwipsToPixels(form.client.top, dpi_)};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (GetMonitorInfoW(MonitorFromPoint(designPlace, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    placed = FitInWorkArea(placed, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  }
+  SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK Form1Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
