@@ -16,13 +16,14 @@ TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # to take the address over at exit; for Wayland a headless compositor (sway), its clipboard tools
 # and screenshots, and the headers of the drive's virtual keyboard (found through pkg-config);
 # AT-SPI with its Python binding, to read the program as a screen reader does; IBus with its Python
-# binding, for the test input method that commits text as a Chinese one does; and the Debian
-# package's tools (dpkg-shlibdeps works out its dependencies; lintian checks it).
+# binding, for the test input method that commits text as a Chinese one does; the locales' data,
+# to run the programs under Chinese and English locales; and the Debian package's tools
+# (dpkg-shlibdeps works out its dependencies; lintian checks it).
 TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeout python3-xlib
                         libx11-dev libxdamage-dev xvfb openbox xdotool xclip x11-utils x11-apps
                         imagemagick desktop-file-utils appstream xfce4-clipman dbus
                         sway wl-clipboard grim pkgconf libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi
-                        ibus python3-gi gir1.2-ibus-1.0 dpkg-dev lintian)
+                        ibus python3-gi gir1.2-ibus-1.0 locales dpkg-dev lintian)
 
 # The sanitizer build and the fuzz target: clang with its runtimes (AddressSanitizer,
 # UndefinedBehaviorSanitizer, libFuzzer).

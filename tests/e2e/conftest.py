@@ -189,11 +189,42 @@ class SessionBus:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-@pytest.fixture
-def session_bus(tmp_path):
+@pytest.fixture(scope="session")
+def locales():
+    """The system locales the checks run the programs in, generated where they are missing (as
+    root: they go into the system's locale archive)."""
+    wanted = {"zh_CN.UTF-8": "zh_CN", "en_US.UTF-8": "en_US"}
+    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().replace("-", "").split()
+    for name, source in wanted.items():
+        if name.lower().replace("-", "") in have:
+            continue
+        if shutil.which("localedef") is None or not os.path.isdir("/usr/share/i18n/locales"):
+            pytest.fail("the locale %s is missing and cannot be made: the locales package is not installed" % name,
+                        pytrace=False)
+        done = subprocess.run(["localedef", "-i", source, "-c", "-f", "UTF-8", name], capture_output=True, text=True)
+        if done.returncode != 0:
+            pytest.fail("the locale %s could not be made: %s" % (name, done.stderr.strip()), pytrace=False)
+    return list(wanted)
+
+
+def open_session_bus():
     if shutil.which("dbus-daemon") is None:
         pytest.fail("dbus-daemon is not installed", pytrace=False)
-    bus = SessionBus()
+    return SessionBus()
+
+
+@pytest.fixture
+def session_bus():
+    bus = open_session_bus()
+    yield bus
+    bus.close()
+
+
+@pytest.fixture(scope="session")
+def accessibility_bus():
+    """One session bus for every check that reads the program through AT-SPI: the reader's library
+    stays bound to the bus it first met. D-Bus starts the accessibility bus on it when asked."""
+    bus = open_session_bus()
     yield bus
     bus.close()
 

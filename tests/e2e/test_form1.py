@@ -284,3 +284,24 @@ def test_address_stays_on_the_windows_clipboard_after_the_program(desktop, way):
     programs is Wine's bridge and the clipboard manager, not Tarnwick.exe.)"""
     address = compute_and_end(desktop, "ftp://10.0.7.%d:" % (1 if way == "退出" else 2), way)
     check("the address outlives the program ended by %s" % way, address, desktop.clipboard_get())
+
+
+@pytest.mark.keyboard
+@pytest.mark.needs("pointer", "windows")
+@pytest.mark.parametrize("locale, code_page", [("zh_CN.UTF-8", 936), ("en_US.UTF-8", 1252)])
+def test_the_same_addresses_under_chinese_and_western_code_pages(desktop, locales, locale, code_page):
+    """Tarnwick.exe is a Unicode program: under a Chinese system (code page 936) and a Western one
+    (1252) the same Chinese storage texts give the same addresses."""
+    desktop.start({"LANG": locale, "LC_ALL": locale})
+    check("under %s Windows' code page is %d" % (locale, code_page), code_page, desktop.code_page())
+    for storage, address in (("手机内存", "ftp://192.168.1.100:2121/sdcard0/"),
+                             ("其它", "ftp://192.168.1.100:2121/"),
+                             ("内存卡", "ftp://192.168.1.100:2121/sdcard1/")):
+        desktop.click("Combo1")
+        desktop.enter_exactly(storage, "%s entered into Combo1 arrives" % storage)
+        desktop.click("Command1")
+        answer_prompt_with_enter(desktop, "计算 opens the prompt")
+        desktop.clipboard_is(address, "%s gives %s" % (storage, address))
+        ok("under code page %d, %s gives %s" % (code_page, storage, address))
+    desktop.click("Command3")
+    check("退出: the program ended normally", 0, desktop.expect_exit("退出"))

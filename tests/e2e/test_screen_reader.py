@@ -26,31 +26,54 @@ def until(condition):
         time.sleep(0.05)
 
 
-@pytest.mark.screen_reader
-@pytest.mark.needs("qt")
-def test_read_through_atspi(desktop, session_bus):
-    # The reader and the program meet on the test's session bus.
-    os.environ.update(DBUS_SESSION_BUS_ADDRESS=session_bus.address, DISPLAY=desktop.env["DISPLAY"])
-    import pyatspi
+def application(pyatspi):
+    registry = pyatspi.Registry.getDesktop(0)
+    for i in range(registry.childCount):
+        child = registry.getChildAtIndex(i)
+        if child is not None and child.name == "tarnwick":
+            return child
+    return None
+
+
+def descendants(node):
+    """Every object under node. An object that goes away while it is read (a dialog closing) is
+    passed over: the checks poll until what they wait for holds."""
     from gi.repository import GLib
+    try:
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except GLib.GError:
+        return
+    for child in children:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
 
-    desktop.start(dict(DBUS_SESSION_BUS_ADDRESS=session_bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
 
-    def application():
-        registry = pyatspi.Registry.getDesktop(0)
-        for i in range(registry.childCount):
-            child = registry.getChildAtIndex(i)
-            if child is not None and child.name == "tarnwick":
-                return child
+def role(node):
+    from gi.repository import GLib
+    try:
+        return node.getRoleName()
+    except GLib.GError:
         return None
 
-    def descendants(node):
-        for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is None:
-                continue
-            yield child
-            yield from descendants(child)
+
+def start_read(desktop, accessibility_bus, env=None):
+    """Starts the program with its accessibility bridge on; gives pyatspi and the program's node.
+    The reader and the program meet on the test's session bus."""
+    os.environ.update(DBUS_SESSION_BUS_ADDRESS=accessibility_bus.address, DISPLAY=desktop.env["DISPLAY"])
+    import pyatspi
+    desktop.start(dict(env or {}, DBUS_SESSION_BUS_ADDRESS=accessibility_bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    app = until(lambda: application(pyatspi))
+    assert app is not None, "the program appears on the accessibility bus"
+    return pyatspi, app
+
+
+@pytest.mark.screen_reader
+@pytest.mark.needs("qt")
+def test_read_through_atspi(desktop, accessibility_bus):
+    pyatspi, app = start_read(desktop, accessibility_bus)
+    from gi.repository import GLib
 
     def labelled_by(node):
         for relation in node.getRelationSet():
@@ -64,8 +87,6 @@ def test_read_through_atspi(desktop, session_bus):
             node = node.parent  # the editable combo box's own field
         return ((labelled_by(node) or [node.name])[0], node.getRoleName())
 
-    app = until(application)
-    assert app is not None, "the program appears on the accessibility bus"
     window = app.getChildAtIndex(0)
     check("the window is a frame named Tarnwick", (expected.CAPTION, "frame"), (window.name, window.getRoleName()))
 
@@ -76,9 +97,10 @@ def test_read_through_atspi(desktop, session_bus):
         if labels:
             inputs[labels[0]] = node
     label_of = {control["names"]: control["text"] for control in expected.CONTROLS.values() if "names" in control}
-    for name, role in LABELS.items():
+    for name, wanted_role in LABELS.items():
         node = inputs.get(label_of[name])
-        check("an input of role %s is labelled %s" % (role, label_of[name]), role, node.getRoleName() if node else None)
+        check("an input of role %s is labelled %s" % (wanted_role, label_of[name]), wanted_role,
+              node.getRoleName() if node else None)
     buttons = sorted(node.name for node in everything if node.getRoleName() == "push button")
     check("the four buttons are named by their captions",
           sorted(expected.text_of(name) for name in ("Command1", "Command2", "Command3", "Command4")), buttons)
@@ -123,8 +145,8 @@ def test_read_through_atspi(desktop, session_bus):
     check("关于 offers the action Press", "Press", action.getName(0))
     desktop.expected_windows.add(expected.ABOUT_TITLE)
     action.doAction(0)
-    box = until(lambda: next((node for node in descendants(application()) if node.name == expected.ABOUT_TITLE
-                              and node.getRoleName() in ("alert", "dialog")), None))
+    box = until(lambda: next((node for node in descendants(application(pyatspi)) if role(node) in ("alert", "dialog")
+                              and node.name == expected.ABOUT_TITLE), None))
     check("the About box opens as an alert named 关于", expected.ABOUT_TITLE, box.name if box else None)
     label4 = until(lambda: next((node for node in descendants(app.getChildAtIndex(0))
                                  if node.getRoleName() == "label" and node.name == expected.INSTRUCTIONS), None))
@@ -132,5 +154,42 @@ def test_read_through_atspi(desktop, session_bus):
     ok_button = next(node for node in descendants(box) if node.getRoleName() == "push button"
                      and node.name in ("OK", "确定"))
     ok_button.queryAction().doAction(0)
-    check("OK closes the About box", True, until(lambda: not any(
-        node.getRoleName() in ("alert", "dialog") for node in descendants(application()))))
+    check("OK closes the About box", True, until(lambda: dialog_gone(pyatspi)))
+
+
+@pytest.mark.screen_reader
+@pytest.mark.needs("qt")
+@pytest.mark.parametrize("locale, ok, cancel", [("zh_CN.UTF-8", "确定", "取消"), ("en_US.UTF-8", "OK", "Cancel")])
+def test_the_dialogs_buttons_speak_the_desktops_language(desktop, accessibility_bus, locales, locale, ok, cancel):
+    """The prompt's and the boxes' OK and Cancel are the platform's own, in the desktop's language."""
+    pyatspi, app = start_read(desktop, accessibility_bus, {"LANG": locale, "LC_ALL": locale, "LANGUAGE": ""})
+
+    def dialog(title):
+        return until(lambda: next((node for node in descendants(application(pyatspi)) if role(node) in ("alert", "dialog")
+                                   and node.name == title), None))
+
+    def buttons(node):
+        return sorted(child.name for child in descendants(node) if child.getRoleName() == "push button")
+
+    def press(node, name):
+        next(child for child in descendants(node) if child.getRoleName() == "push button"
+             and child.name == name).queryAction().doAction(0)
+
+    window = app.getChildAtIndex(0)
+    compute = next(node for node in descendants(window) if node.getRoleName() == "push button"
+                   and node.name == expected.text_of("Command1"))
+    desktop.expected_windows.update(expected.DIALOG_TITLES)
+    compute.queryAction().doAction(0)
+    prompt = dialog(expected.PROMPT_TITLE)
+    assert prompt is not None, "计算 opens the prompt"
+    check("under %s the prompt's buttons are %s and %s" % (locale, ok, cancel), sorted([ok, cancel]), buttons(prompt))
+    press(prompt, cancel)
+    error = dialog(expected.ERROR_TITLE)
+    assert error is not None, "cancelling the prompt opens the error box"
+    check("under %s the error box's buttons are %s and %s" % (locale, ok, cancel), sorted([ok, cancel]), buttons(error))
+    press(error, ok)
+    check("%s closes the error box" % ok, True, until(lambda: dialog_gone(pyatspi)))
+
+
+def dialog_gone(pyatspi):
+    return not any(role(node) in ("alert", "dialog") for node in descendants(application(pyatspi)))

@@ -121,8 +121,14 @@ class WineDesktop(X11Desktop):
 
     def start(self, env=None):
         super().start(env)
-        self.tool = ClipboardTool(self.tool_path, self.env, open(os.path.join(self.work, "tool.log"), "ab"))
+        self.tool = ClipboardTool(self.tool_path, dict(self.env, **(env or {})),
+                                  open(os.path.join(self.work, "tool.log"), "ab"))
         self.tool.get()
+
+    def code_page(self):
+        """The ANSI code page of the Windows the program runs on, as the clipboard tool, started
+        in the same environment, is told."""
+        return int(self.tool.ask("codepage"))
 
     def clipboard_get(self):
         if self.tool is None:

@@ -6,6 +6,7 @@
 //       answers commands from its input, one a line, with one line each:
 //         set HEX   empties the clipboard and puts the text on it   -> "ok", or "busy"
 //         get       the clipboard's text                             -> HEX, or "-" for none
+//         codepage  the system's ANSI code page (936 Chinese, 1252 Western)
 //       HEX is the text in UTF-8, two hexadecimal digits a byte, so any text travels on one line.
 #include <windows.h>
 
@@ -103,6 +104,8 @@ int Serve() {
         Answer(Set(Utf8ToWide(FromHex(line.c_str() + 4))));
       } else if (line == "get") {
         Answer(Get());
+      } else if (line == "codepage") {
+        Answer(std::to_string(GetACP()));
       } else {
         Answer("?");
       }
