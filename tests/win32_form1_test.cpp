@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -424,6 +426,105 @@ TEST_F(Win32Form1Test, ThePromptKeepsItsFontWhenTheDensityChanges) {
   });
   Click(ControlId::Command1);
   EXPECT_TRUE(fontAlive) << "the prompt's font was deleted under it";
+}
+
+// --- the paths only older Windows takes --------------------------------------------------------
+// Through the program's seam for system functions, the newer ones go missing as on Windows XP
+// (GetDpiForWindow, AdjustWindowRectExForDpi: Windows 10), and MB_GetString is missing or gives a
+// known answer. The window is made after the seam is in place.
+
+LPCWSTR WINAPI KnownButtonCaption(UINT index) { return index == 0 ? L"Known OK" : L"Known Cancel"; }
+
+struct Seam {
+  bool withButtonCaptions = false;
+  std::vector<std::string> asked;  // every name looked up, in order
+};
+Seam* g_seam = nullptr;
+
+FARPROC XpLookup(const wchar_t* module, const char* name) {
+  g_seam->asked.emplace_back(name);
+  const std::string_view wanted = name;
+  if (wanted == "GetDpiForWindow" || wanted == "AdjustWindowRectExForDpi") return nullptr;
+  if (wanted == "MB_GetString") {
+    return g_seam->withButtonCaptions ? reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(KnownButtonCaption))
+                                      : nullptr;
+  }
+  return LookUpInSystem(module, name);
+}
+
+class Win32OlderWindowsTest : public Win32Form1Test {
+ protected:
+  void SetUp() override {
+    g_seam = &seam;
+    CurrentSystemLookup() = XpLookup;
+    Win32Form1Test::SetUp();
+  }
+  void TearDown() override {
+    Win32Form1Test::TearDown();
+    CurrentSystemLookup() = LookUpInSystem;
+    g_seam = nullptr;
+  }
+  bool Asked(std::string_view name) const {
+    return std::find(seam.asked.begin(), seam.asked.end(), name) != seam.asked.end();
+  }
+  std::pair<std::u16string, std::u16string> PromptButtons() {
+    std::u16string ok, cancel;
+    AnswerDialog(kPromptTitle, IDOK, [&](HWND prompt) {
+      ok = WindowText(GetDlgItem(prompt, IDOK));
+      cancel = WindowText(GetDlgItem(prompt, IDCANCEL));
+    });
+    Click(ControlId::Command1);
+    return {ok, cancel};
+  }
+
+  Seam seam;
+};
+
+// The density from GetDeviceCaps and the frame from AdjustWindowRectEx, as on Windows XP: the
+// window at the density of the screen (the test prefix's LogPixels, 96 or 144 as the run says
+// through TARNWICK_EXPECT_DPI), its controls and client area at their design places and sizes.
+TEST_F(Win32OlderWindowsTest, LaysTheWindowOutThroughTheXpFallbacks) {
+  EXPECT_TRUE(Asked("GetDpiForWindow")) << "the density was asked of the newer function first";
+  EXPECT_TRUE(Asked("AdjustWindowRectExForDpi")) << "the frame was asked of the newer function first";
+  const char* wanted = std::getenv("TARNWICK_EXPECT_DPI");
+  const int dpi = wanted != nullptr ? std::atoi(wanted) : 96;
+  const HDC screen = GetDC(nullptr);
+  ASSERT_EQ(GetDeviceCaps(screen, LOGPIXELSY), dpi) << "the test prefix's density";
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(window->Dpi(), dpi);
+  for (const expected::Control& control : expected::kControls) {
+    const PixelRect want = ExpectedPixels(control, dpi);
+    const RECT rect = ClientRectOf(Control(control.id));
+    EXPECT_EQ(rect.left, want.left) << control.name;
+    EXPECT_EQ(rect.top, want.top) << control.name;
+    EXPECT_EQ(rect.right - rect.left, want.width) << control.name;
+    if (control.id != ControlId::Combo1) EXPECT_EQ(rect.bottom - rect.top, want.height) << control.name;
+  }
+  RECT client;
+  GetClientRect(window->Handle(), &client);
+  EXPECT_EQ(client.right, expected::Pixels(expected::kClient.width, dpi));
+  EXPECT_EQ(client.bottom, expected::Pixels(expected::kClient.height, dpi));
+  POINT origin{0, 0};
+  ClientToScreen(window->Handle(), &origin);
+  EXPECT_EQ(origin.x, expected::Pixels(expected::kClient.left, dpi));
+  EXPECT_EQ(origin.y, expected::Pixels(expected::kClient.top, dpi));
+  RECT frame{0, 0, client.right, client.bottom}, actual;
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window->Handle(), GWL_STYLE)), FALSE, 0);
+  GetWindowRect(window->Handle(), &actual);
+  EXPECT_EQ(actual.right - actual.left, frame.right - frame.left) << "the frame AdjustWindowRectEx gives";
+  EXPECT_EQ(actual.bottom - actual.top, frame.bottom - frame.top) << "the frame AdjustWindowRectEx gives";
+  EXPECT_EQ(FontOf(Control(ControlId::Label1)).lfHeight, -MulDiv(12, dpi, 72)) << "12 pt at the screen's density";
+}
+
+TEST_F(Win32OlderWindowsTest, ThePromptsButtonsTakeTheSystemsCaptions) {
+  seam.withButtonCaptions = true;
+  EXPECT_EQ(PromptButtons(), std::make_pair(std::u16string(u"Known OK"), std::u16string(u"Known Cancel")));
+  EXPECT_TRUE(Asked("MB_GetString"));
+}
+
+TEST_F(Win32OlderWindowsTest, ThePromptsButtonsSpeakTheProgramsLanguageWhereTheSystemGivesNoCaptions) {
+  EXPECT_EQ(PromptButtons(), std::make_pair(std::u16string(u"确定"), std::u16string(u"取消")));
+  EXPECT_TRUE(Asked("MB_GetString"));
 }
 
 // OK and Cancel say what the system's own message boxes say; where the system cannot tell (Wine),

@@ -82,7 +82,7 @@ int RunMessageLoop(Form1Window& window) {
 }
 
 int DpiOfWindow(HWND window) {
-  static const auto getDpiForWindow = SystemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+  const auto getDpiForWindow = SystemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
   if (getDpiForWindow != nullptr) {
     if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
   }
@@ -197,8 +197,7 @@ void Form1Window::PlaceOnScreen() {
   const FormDesign& form = Form1Design();
   RECT frame = TwipsToRect(form.client, dpi_);
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
-  static const auto adjustForDpi =
-      SystemFunction<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+  const auto adjustForDpi = SystemFunction<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
   if (adjustForDpi != nullptr) {
     adjustForDpi(&frame, style, FALSE, 0, static_cast<UINT>(dpi_));
   } else {

@@ -23,7 +23,7 @@ struct PromptState {
 // buttons keep the template's captions, those of the program's own language: 确定 and 取消.
 void UseSystemButtonCaptions(HWND dialog) {
   using GetStringFunction = LPCWSTR(WINAPI*)(UINT);
-  static const auto getString = SystemFunction<GetStringFunction>(L"user32.dll", "MB_GetString");
+  const auto getString = SystemFunction<GetStringFunction>(L"user32.dll", "MB_GetString");
   if (getString == nullptr) return;
   for (const int button : {IDOK, IDCANCEL}) {
     if (const LPCWSTR caption = getString(static_cast<UINT>(button - 1))) {
