@@ -35,6 +35,7 @@ def pytest_addoption(parser):
     group.addoption("--clipboard-tool", help="wine: the Windows clipboard tool (clipboard_tool.exe)")
     group.addoption("--prefix", help="wine: the Wine prefix to make")
     group.addoption("--windows-version", help="wine: the Windows version Wine reports (winxp, win7, win10)")
+    group.addoption("--msaa-reader", help="wine: the Windows screen reader's view (msaa_reader.exe)")
     group.addoption("--keyboard", help="wayland: the virtual keyboard (wayland_keys)")
 
 
@@ -138,7 +139,7 @@ def desktop(request, backend, shots, tmp_path):
         if not tool:
             pytest.fail("the Wine drive needs the Windows clipboard tool (--clipboard-tool)", pytrace=False)
         made = WineDesktop(shots, str(tmp_path), request.getfixturevalue("x_display"), program,
-                           request.getfixturevalue("wine_prefix"), tool)
+                           request.getfixturevalue("wine_prefix"), tool, request.config.getoption("--msaa-reader"))
     else:
         from wayland import WaylandDesktop
         made = WaylandDesktop(shots, str(tmp_path), request.getfixturevalue("sway"), program)

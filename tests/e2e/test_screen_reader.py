@@ -193,3 +193,29 @@ def test_the_dialogs_buttons_speak_the_desktops_language(desktop, accessibility_
 
 def dialog_gone(pyatspi):
     return not any(role(node) in ("alert", "dialog") for node in descendants(application(pyatspi)))
+
+
+@pytest.mark.screen_reader
+@pytest.mark.needs("windows")
+def test_read_through_msaa(desktop):
+    """Tarnwick.exe as a Windows screen reader reads it, through Microsoft Active Accessibility,
+    with what Wine shows faithfully: the window's name, each edit named by the label created just
+    before it, each button by its caption. (Wine gives every control but the edits the role
+    "client" and names the combo box by its text: roles and the combo box's name only Windows
+    itself can show.)"""
+    desktop.start()
+    objects = desktop.read_accessible(expected.CAPTION)
+    window = next(item for item in objects if item["kind"] == "window")
+    check("the window is named Tarnwick", expected.CAPTION, window["name"])
+    # Text1 is the single-line edit that holds 2121 at start, Text2 the multi-line one.
+    edits = {"Text1": next((item for item in objects if item["class"].lower() == "edit"
+                            and item["text"] == expected.text_of("Text1")), None),
+             "Text2": next((item for item in objects if item["class"].lower() == "edit.multiline"), None)}
+    for control, edit in edits.items():
+        label = next(c["text"] for c in expected.CONTROLS.values() if c.get("names") == control)
+        check("%s is named %s" % (control, label), label, edit["name"] if edit else None)
+    for button in ("Command1", "Command2", "Command3", "Command4"):
+        caption = expected.text_of(button)
+        found = next((item for item in objects if item["kind"] == "child" and item["class"].lower() == "button"
+                      and item["text"] == caption), None)
+        check("the button %s is named by its caption" % caption, caption, found["name"] if found else None)

@@ -109,11 +109,24 @@ class WineDesktop(X11Desktop):
     abilities = frozenset({"pointer", "windows"})
     name = "wine"
 
-    def __init__(self, shots, work, display, program, prefix, tool):
+    def __init__(self, shots, work, display, program, prefix, tool, reader=None):
         super().__init__(shots, work, display, program)
         self.env.update(WINE_ENV, WINEPREFIX=str(prefix))
         self.tool_path = tool
         self.tool = None
+        self.reader_path = reader
+
+    def read_accessible(self, title):
+        """What a Windows screen reader reads of the window titled title (tests/wine/msaa_reader.cpp,
+        run beside it): dicts of kind (window or child), class, text, name and role."""
+        if self.reader_path is None:
+            raise Failure("the MSAA reader is given (--msaa-reader)")
+        done = subprocess.run(["wine", self.reader_path, title], env=self.env, capture_output=True, timeout=WAIT * 3)
+        if done.returncode != 0:
+            raise Failure("the MSAA reader reads the window titled %s" % title,
+                          "it ended with %d: %s" % (done.returncode, done.stderr.decode(errors="replace")[-300:]))
+        keys = ("kind", "class", "text", "name", "role")
+        return [dict(zip(keys, line.split("\t"))) for line in done.stdout.decode("utf-8").splitlines() if line]
 
     def launch(self, env):
         program = Program(["wine", self.program_path], dict(self.env, **env), os.path.join(self.work, "program.log"))
