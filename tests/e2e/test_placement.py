@@ -68,7 +68,6 @@ def test_the_whole_window_opens_on_the_screen(screen_desktop, width, height, sca
     if abs(client_width - want[0]) > 1 or abs(client_height - want[1]) > 1:
         check("its size is the design's at %d %%" % scale, want, (client_width, client_height))
     shot_name = "placement-%dx%d-%d" % (width, height, scale)
-    desktop.screenshot(str(desktop.shots / ("%s-%s.png" % (desktop.name, shot_name))))
     if fits:
         check("it stands at its design place", expected.client(96 * scale // 100)[:2], (x, y))
     for button in ("Command1", "Command2", "Command3", "Command4"):
@@ -80,6 +79,8 @@ def test_the_whole_window_opens_on_the_screen(screen_desktop, width, height, sca
     desktop.expect_dialog(expected.ABOUT_TITLE, "a click on 关于 opens the About box")
     desktop.keys("Return")
     desktop.expect_closed(expected.ABOUT_TITLE, "Enter closes the About box")
+    # Taken once the window has been drawn anew where it stands: the About box has come and gone.
+    desktop.screenshot(str(desktop.shots / ("%s-%s.png" % (desktop.name, shot_name))))
     ok("%s: client area at %d, %d, frame %s" % (shot_name, x, y, frame))
 
 

@@ -7,7 +7,7 @@ import os
 import subprocess
 import time
 
-from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
+from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror, protocol
 
 import expected
 from desktop import WAIT, Desktop, Failure, Program, wait_until
@@ -63,13 +63,16 @@ class VirtualDisplay:
         reserves its strip, so that the window manager's work area leaves it out."""
         screen = self.x.screen()
         width, full = screen.width_in_pixels, screen.height_in_pixels
+        grey = screen.default_colormap.alloc_color(0x4000, 0x4800, 0x5800).pixel
         panel = screen.root.create_window(0, full - height, width, height, 0, screen.root_depth,
-                                          background_pixel=screen.black_pixel)
+                                          background_pixel=grey)
         atom = self.x.intern_atom
         panel.change_property(atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32, [atom("_NET_WM_WINDOW_TYPE_DOCK")])
         panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
                               [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1])
         panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, height])
+        # Where it asks to stand, as a panel does: else the window manager centres it.
+        panel.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.PPosition, x=0, y=full - height)
         panel.map()
         self.x.sync()
         def work_area():
@@ -77,6 +80,10 @@ class VirtualDisplay:
             return area is not None and list(area.value[:4]) == [0, 0, width, full - height]
 
         wait_until(work_area, "the window manager leaves the panel out of its work area")
+        wait_until(lambda: self._top_of(panel) == full - height, "the panel stands along the bottom")
+
+    def _top_of(self, window):
+        return -window.translate_coords(self.x.screen().root, 0, 0).y
 
     def set_resources(self, text):
         """The X resources (what xrdb loads), as a desktop sets them: Xft.dpi is the density."""
