@@ -136,8 +136,8 @@ def test_keyboard(desktop):
         ok(what)
     shot(desktop, "typed")
 
-    desktop.close_by_frame(CAPTION)
-    check("closing by the frame: the program ended normally", 0, desktop.expect_exit("closing by the frame"))
+    desktop.press_close_button()
+    check("the frame's close button: the program ended normally", 0, desktop.expect_exit("the frame's close button"))
 
 
 @pytest.mark.keyboard

@@ -289,6 +289,13 @@ class X11Desktop(Desktop):
         x, y, width, height = expected.rect(control)
         self.xdotool("mousemove", str(left + x + width // 2), str(top + y + height // 2), "click", "1")
 
+    def press_close_button(self):
+        """Clicks the close button of the main window's frame, as a user does: openbox draws it at
+        the right end of the title bar."""
+        x, y, width, _ = self.frame_geometry()
+        _, client_y, _, _ = self.main_geometry()
+        self.click_at((x + width - 10, y + (client_y - y) // 2))
+
     def click_at(self, point):
         self.xdotool("mousemove", str(point[0]), str(point[1]), "click", "1")
 
