@@ -9,7 +9,9 @@ import glob
 import json
 import os
 import pwd
+import shutil
 import subprocess
+import tempfile
 
 import expected
 from desktop import WAIT, Desktop, Failure, Program, wait_until
@@ -31,7 +33,9 @@ class Sway:
             os.chmod(work, 0o755)
         # As the test user alone: groups too, or sway refuses, as it could take root back.
         self.as_user = {"user": self.user, "group": pwd.getpwnam(self.user).pw_gid, "extra_groups": []} if self.user else {}
-        self.runtime = os.path.join(work, "runtime-wayland")
+        # A runtime folder with a short path: sway's socket is named after it, and a socket's
+        # name has room for 107 bytes.
+        self.runtime = tempfile.mkdtemp(prefix="tarnwick-wl-")
         self.home = os.path.join(work, "home")
         for folder in (self.runtime, self.home):
             os.makedirs(folder, mode=0o700, exist_ok=True)
@@ -94,6 +98,7 @@ class Sway:
         self.keyboard.wait(10)
         self.compositor.terminate()
         self.compositor.wait(10)
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class WaylandDesktop(Desktop):

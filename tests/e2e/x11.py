@@ -4,7 +4,9 @@ they go wherever the focus is, as a person's would; windows and the focus are re
 python-xlib; the clipboard is read and written by xclip, another program."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror, protocol
@@ -48,13 +50,27 @@ class VirtualDisplay:
         env = dict(os.environ, DISPLAY=self.name, XDG_CONFIG_HOME=config, HOME=self.work)
         self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                                stderr=open(os.path.join(self.work, "openbox.log"), "wb"))
-        # Up once it frames a window that is mapped: before that, a window could map unmanaged.
+        # Up once it frames a window that is mapped: before that, a window could map unmanaged. A
+        # probe window is mapped afresh every second until openbox frames it (one mapped as openbox
+        # takes the screen over can slip by it).
         check = xdisplay.Display(self.name)
         root = check.screen().root
-        probe = root.create_window(0, 0, 1, 1, 0, check.screen().root_depth)
-        probe.map()
-        check.sync()
-        wait_until(lambda: probe.query_tree().parent.id != root.id, "openbox starts and frames windows")
+        supporting = check.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_until(lambda: root.get_full_property(supporting, X.AnyPropertyType), "openbox starts")
+        probe = root.create_window(0, 0, 10, 10, 0, check.screen().root_depth)
+        mapped = [0.0]
+
+        def framed():
+            if probe.query_tree().parent.id != root.id:
+                return True
+            if time.monotonic() - mapped[0] > 1:
+                probe.unmap()
+                probe.map()
+                check.sync()
+                mapped[0] = time.monotonic()
+            return False
+
+        wait_until(framed, "openbox frames windows")
         probe.destroy()
         check.close()
 
@@ -239,8 +255,10 @@ class X11Desktop(Desktop):
         # A real X window whatever the caller's environment asks for (a CI's offscreen platform,
         # a Wayland session).
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.update(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=os.path.join(work, "runtime"))
-        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        # A runtime folder of its own, with a short path: sockets made in it are named after it,
+        # and a socket's name has room for 107 bytes.
+        self.runtime = tempfile.mkdtemp(prefix="tarnwick-rt-")
+        self.env.update(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime)
         self.env.update(extra_env or {})
         self.x = xdisplay.Display(display.name)
         self.x11 = X11Windows(self.x)
@@ -347,3 +365,4 @@ class X11Desktop(Desktop):
                 server.terminate()
             server.wait()
         self.x.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
