@@ -9,6 +9,7 @@ import glob
 import json
 import os
 import pwd
+import select
 import shutil
 import subprocess
 import tempfile
@@ -70,7 +71,6 @@ class Sway:
         """One command to the virtual keyboard; returns once the compositor has the keys."""
         self.keyboard.stdin.write(command.encode() + b"\n")
         self.keyboard.stdin.flush()
-        import select
         ready, _, _ = select.select([self.keyboard.stdout], [], [], WAIT)
         answer = self.keyboard.stdout.readline().decode().strip() if ready else "no answer"
         if answer != "ok":

@@ -163,10 +163,6 @@ class WineDesktop(X11Desktop):
             subprocess.run(["wineserver", "-k"], env=self.env, timeout=WAIT)
         super().end_program()
 
-    def expect_exit(self, what):
-        code = super().expect_exit(what)
-        return code
-
     def close(self):
         self.end_program()
         subprocess.run(["wineserver", "-k"], env=self.env, timeout=WAIT)

@@ -317,11 +317,12 @@ class X11Desktop(Desktop):
     def click_at(self, point):
         self.xdotool("mousemove", str(point[0]), str(point[1]), "click", "1")
 
-    def clipboard_get(self):
+    def x11_clipboard_get(self):
+        """The X11 clipboard, as Linux programs read it."""
         return x11_clipboard_get(self.env)
 
-    def x11_clipboard_get(self):
-        return x11_clipboard_get(self.env)
+    def clipboard_get(self):
+        return self.x11_clipboard_get()
 
     def clipboard_set(self, text):
         server = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-quiet"], env=self.env,
