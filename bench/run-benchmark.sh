@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of Tarnwick beside its toolkit's floor: `tarnwick` beside a bare
-# Qt window with one label, `Tarnwick.exe` beside a bare Win32 window under the same Wine; and
-# beside each, the same bare window as a Chinese program (a Chinese label; for Win32 also the
-# Common Controls 6 manifest), to show what of the difference every Chinese program pays. The
-# programs run in turn, several rounds, on a virtual display; the table gives medians. Not a
+# Start-up time and peak memory of Tarnwick beside its toolkit's floors, on a virtual display:
+# `tarnwick` beside a Qt program that makes the same eleven stock controls and nothing else, and
+# beside a bare Qt window with one label; `Tarnwick.exe` beside the same two floors in Win32, under
+# the same Wine. Each round runs every program once, in an order that turns round by round, and
+# each program is compared with its floors run in the same round; the table gives medians. Not a
 # test: it prints figures.
-#   bench/run-benchmark.sh [ROUNDS]     (default 7; needs the linux and win32 builds' tools)
+#   bench/run-benchmark.sh [ROUNDS]     (default 31; needs the linux and win32 builds' tools)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-7}
+rounds=${1:-31}
 source scripts/lib/display.sh
 source scripts/lib/wine.sh
 open_session
 on_exit+=("wineserver -k 2>/dev/null")
 
-cmake --build --preset linux --target tarnwick bare_qt bare_qt_chinese close_by_frame time_to_window >/dev/null
-cmake --build --preset win32 --target Tarnwick bare_win32 bare_win32_chinese >/dev/null
+cmake --build --preset linux --target tarnwick stock_qt bare_qt close_by_frame time_to_window >/dev/null
+cmake --build --preset win32 --target Tarnwick stock_win32 bare_win32 >/dev/null
 closer=build/linux/bench/close_by_frame
 timer=build/linux/bench/time_to_window
 start_virtual_display
@@ -31,87 +31,67 @@ pids+=($!)
 wine cmd.exe <"$work/session" >/dev/null 2>&1 &
 pids+=($!)
 
-# One run: prints the milliseconds from start until the window titled TITLE is mapped and until
-# it is fully drawn (the X server's own notifications, no polling), and the program's peak
-# resident memory (KiB) by then. The timer starts COMMAND itself; `wine` becomes the Windows
-# program's process, so either way the process it reports is the program's.
+# One run: the timer starts COMMAND and prints the milliseconds from start until the window titled
+# TITLE is mapped and until it is fully drawn (the X server's own notifications, no polling), and
+# the processor time the process had used by each; then the program's peak resident memory (KiB)
+# by then. `wine` becomes the Windows program's process, so either way the process is the program's.
 measure() {  # TITLE COMMAND...
   local title=$1
   shift
-  local mapped drawn pid window peak timer_pid
+  local mapped drawn cpu_mapped cpu_drawn pid window peak timer_pid
   rm -f "$work/timing" && mkfifo "$work/timing"
   "$timer" "$title" "$@" >"$work/timing" &
   timer_pid=$!
-  read -r mapped drawn pid window <"$work/timing"
+  read -r mapped drawn cpu_mapped cpu_drawn pid window <"$work/timing"
   peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
   "$closer" "$window"
   wait "$timer_pid"
-  echo "${mapped%.*} ${drawn%.*} $peak"
+  echo "$mapped $drawn $cpu_mapped $cpu_drawn $peak"
 }
 
-median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-
-declare -A maps draws memories
-run() {  # NAME TITLE COMMAND...
-  local name=$1
-  shift
-  read -r mapped drawn kib < <(measure "$@")
-  maps[$name]+="$mapped "
-  draws[$name]+="$drawn "
-  memories[$name]+="$kib "
-  [[ -z ${TARNWICK_BENCH_VERBOSE:-} ]] || echo "$name mapped $mapped ms, drawn $drawn ms, $kib KiB" >&2
-}
-
-# name | window title | command
-programs=(
+# name | window title | command; each group is a program and then its floors
+qt=(
   tarnwick Tarnwick build/linux/app/tarnwick
+  stock_qt Stock build/linux/bench/stock_qt
   bare_qt Bare build/linux/bench/bare_qt
-  bare_qt_chinese Bare build/linux/bench/bare_qt_chinese
-  Tarnwick.exe Tarnwick build/win32/app/Tarnwick.exe
-  bare_win32.exe Bare build/win32/bench/bare_win32.exe
-  bare_win32_chinese.exe Bare build/win32/bench/bare_win32_chinese.exe
 )
-run_program() {  # NAME TITLE PATH; the first run of each only warms up (it reads from disk)
-  local -a command=("$3")
-  [[ $3 != *.exe ]] || command=(wine "$3")
-  if [[ -z ${warm[$1]:-} ]]; then
-    measure "$2" "${command[@]}" >/dev/null
-    warm[$1]=yes
-  fi
-  run "$1" "$2" "${command[@]}"
-}
-declare -A warm
-for ((round = 1; round <= rounds; round++)); do
-  for ((i = 0; i < ${#programs[@]}; i += 3)); do
-    run_program "${programs[@]:i:3}"
+win32=(
+  Tarnwick.exe Tarnwick "wine build/win32/app/Tarnwick.exe"
+  stock_win32.exe Stock "wine build/win32/bench/stock_win32.exe"
+  bare_win32.exe Bare "wine build/win32/bench/bare_win32.exe"
+)
+results=$work/results
+run_group() {  # ROUND NAME TITLE COMMAND NAME TITLE COMMAND ...: each once, from the ROUND-th on
+  local round=$1 count i name title
+  shift
+  count=$(($# / 3))
+  local -a group=("$@")
+  for ((i = 0; i < count; i++)); do
+    local at=$((((round + i) % count) * 3))
+    name=${group[at]} title=${group[at + 1]}
+    read -r -a command <<<"${group[at + 2]}"
+    # The first run of each program only warms up: it reads the program from disk.
+    if ((round == 0)); then
+      measure "$title" "${command[@]}" >/dev/null
+    else
+      echo "$name $round $(measure "$title" "${command[@]}")" >>"$results"
+      [[ -z ${TARNWICK_BENCH_VERBOSE:-} ]] || tail -n 1 "$results" >&2
+    fi
   done
+}
+for ((round = 0; round <= rounds; round++)); do
+  run_group "$round" "${qt[@]}"
+  run_group "$round" "${win32[@]}"
 done
 
-median_of() { tr ' ' '\n' <<<"$1" | grep . | median; }
-row() {  # LABEL NAME
-  printf '| %s | %d | %d | %.1f |\n' "$1" "$(median_of "${maps[$2]}")" "$(median_of "${draws[$2]}")" \
-    "$(echo "$(median_of "${memories[$2]}") / 1024" | bc -l)"
-}
-over() {  # NAME FLOOR: how far above the floor's time to a drawn window, in per cent
-  local ms floor
-  ms=$(median_of "${draws[$1]}") floor=$(median_of "${draws[$2]}")
-  echo "$(((100 * ms + floor / 2) / floor - 100)) %"
-}
-echo
-echo "Medians of $rounds rounds, $(nproc) cores, $(date +%Y-%m-%d):"
-echo
-echo "| program | start to window mapped (ms) | start to window drawn (ms) | peak memory (MiB) |"
-echo "|---|---|---|---|"
-row "tarnwick (Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6))" tarnwick
-row "bare Qt window with one label" bare_qt
-row "bare Qt window with one Chinese label" bare_qt_chinese
-row "Tarnwick.exe under $(wine --version)" Tarnwick.exe
-row "bare Win32 window under the same Wine" bare_win32.exe
-row "bare Win32 window, Common Controls 6, one Chinese label in 宋体" bare_win32_chinese.exe
-echo
-echo "Start to window drawn:"
-echo "  tarnwick: $(over tarnwick bare_qt) above the floor, $(over tarnwick bare_qt_chinese) above the Chinese floor"
-echo "  Tarnwick.exe: $(over Tarnwick.exe bare_win32.exe) above the floor, $(over Tarnwick.exe bare_win32_chinese.exe) above the Chinese floor"
+python3 bench/summarize.py "$results" \
+  --label tarnwick="tarnwick (Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6))" \
+  --label stock_qt="the same eleven stock Qt controls" \
+  --label bare_qt="bare Qt window with one label" \
+  --label Tarnwick.exe="Tarnwick.exe under $(wine --version)" \
+  --label stock_win32.exe="the same eleven stock Win32 controls, same manifest" \
+  --label bare_win32.exe="bare Win32 window with one label" \
+  --compare tarnwick:stock_qt:bare_qt --compare Tarnwick.exe:stock_win32.exe:bare_win32.exe
 echo
 echo "Tarnwick.exe, where its bytes come from:"
 bash bench/exe_size.sh build/win32/app/Tarnwick.map build/win32/app/Tarnwick.exe

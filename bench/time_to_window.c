@@ -3,9 +3,12 @@
  * followed by QUIET_MS with no drawing at all (a blinking text cursor, one or two pixels wide, is
  * not counted as drawing). Both are timed by the X server's own notifications (MapNotify, and
  * the DAMAGE extension's reports), not by polling, so the watcher costs the program nothing.
+ * Beside each time it reports the processor time the program's process (all its threads) had used
+ * by then, which a busy machine changes far less than the time on the clock.
  *   time_to_window TITLE COMMAND [ARGUMENT...]
- * Prints "MAPPED-MS DRAWN-MS PID WINDOW-ID" once the window is drawn, then waits for the program to
- * end; exits 1 if no such window is drawn within 20 seconds or the program ends first. */
+ * Prints "MAPPED-MS DRAWN-MS CPU-MAPPED-MS CPU-DRAWN-MS PID WINDOW-ID" once the window is drawn,
+ * then waits for the program to end; exits 1 if no such window is drawn within 20 seconds or the
+ * program ends first. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,11 +25,13 @@
 
 enum { QUIET_MS = 300, GIVE_UP_MS = 20000 };
 
-static double now_ms(void) {
+static double clock_ms(clockid_t clock) {
   struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  if (clock_gettime(clock, &t) != 0) return -1;
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
+
+static double now_ms(void) { return clock_ms(CLOCK_MONOTONIC); }
 
 /* True when WINDOW's title (the UTF-8 _NET_WM_NAME, else WM_NAME) is exactly TITLE. */
 static int titled(Display* display, Window window, const char* title) {
@@ -83,8 +88,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  clockid_t cpu;
+  if (clock_getcpuclockid(pid, &cpu) != 0) {
+    fprintf(stderr, "time_to_window: cannot read the program's processor time\n");
+    kill(pid, SIGTERM);
+    return 1;
+  }
   Window window = None;
-  double mapped = 0, drawn = 0;
+  double mapped = 0, drawn = 0, cpuMapped = 0, cpuDrawn = 0;
   struct pollfd x = {ConnectionNumber(display), POLLIN, 0};
   for (;;) {
     const double now = now_ms() - start;
@@ -99,11 +110,15 @@ int main(int argc, char** argv) {
       XNextEvent(display, &event);
       if (window == None && event.type == MapNotify && titled(display, event.xmap.window, argv[1])) {
         mapped = drawn = now_ms() - start;
+        cpuMapped = cpuDrawn = clock_ms(cpu);
         window = event.xmap.window;
         XDamageCreate(display, window, XDamageReportRawRectangles);
       } else if (event.type == damageEvent + XDamageNotify) {
         const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
-        if (damage->drawable == window && damage->area.width > 2) drawn = now_ms() - start;
+        if (damage->drawable == window && damage->area.width > 2) {
+          drawn = now_ms() - start;
+          cpuDrawn = clock_ms(cpu);
+        }
       }
     }
     if (waitpid(pid, NULL, WNOHANG) == pid) {
@@ -113,7 +128,7 @@ int main(int argc, char** argv) {
     poll(&x, 1, 10);
   }
 
-  printf("%.1f %.1f %d 0x%lx\n", mapped, drawn, (int)pid, window);
+  printf("%.1f %.1f %.2f %.2f %d 0x%lx\n", mapped, drawn, cpuMapped, cpuDrawn, (int)pid, window);
   fflush(stdout);
   XCloseDisplay(display);
   /* Reaped here the moment it ends, so the caller can start the next run at once. */
