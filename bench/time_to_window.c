@@ -15,6 +15,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -88,6 +89,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  /* The timer runs ahead of every ordinary process from here on, so that it reads the clocks when
+   * an event reaches it, not when a busy machine next has time for it: a program that goes on
+   * working once its window is mapped would otherwise be charged for that work too. (Without the
+   * right to, it says so and runs as it is.) */
+  const struct sched_param first = {.sched_priority = 1};
+  if (sched_setscheduler(0, SCHED_FIFO, &first) != 0) perror("time_to_window: running ahead of the program");
   clockid_t cpu;
   if (clock_getcpuclockid(pid, &cpu) != 0) {
     fprintf(stderr, "time_to_window: cannot read the program's processor time\n");

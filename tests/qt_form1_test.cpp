@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
@@ -121,14 +122,17 @@ TEST_F(QtForm1Test, ShowsTheDesignTextsAndFonts) {
   EXPECT_EQ(combo->itemText(1), Q(u"手机内存"));
   EXPECT_EQ(combo->itemText(2), Q(u"其它"));
 
+  // Every text is written in a Song face: 宋体 where the desktop has it, else one with its metrics
+  // (AR PL UMing on Debian).
+  const QStringList songFaces{Q(u"宋体"), "SimSun", "NSimSun", "AR PL UMing CN", "AR PL SungtiL GB"};
   const QFont text1Font = Widget<QLineEdit>(ControlId::Text1)->font();
-  EXPECT_EQ(text1Font.families().value(0), Q(u"宋体"));
+  EXPECT_TRUE(songFaces.contains(QFontInfo(text1Font).family())) << QFontInfo(text1Font).family().toStdString();
   EXPECT_DOUBLE_EQ(text1Font.pointSizeF(), 10.5);
   EXPECT_EQ(text1Font.weight(), QFont::Normal);
   EXPECT_FALSE(text1Font.italic() || text1Font.underline() || text1Font.strikeOut());
   for (ControlId label : {ControlId::Label1, ControlId::Label2, ControlId::Label3}) {
     EXPECT_DOUBLE_EQ(window->Control(label)->font().pointSizeF(), 12.0);
-    EXPECT_EQ(window->Control(label)->font().families().value(0), Q(u"宋体"));
+    EXPECT_TRUE(songFaces.contains(QFontInfo(window->Control(label)->font()).family()));
   }
 
   auto* text2 = Widget<QPlainTextEdit>(ControlId::Text2);
@@ -138,6 +142,8 @@ TEST_F(QtForm1Test, ShowsTheDesignTextsAndFonts) {
 }
 
 TEST_F(QtForm1Test, ShowsTheProgramIconAtSmallAndLargeSizes) {
+  // The icon follows the window's first frame.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowIcon().isNull(); }));
   const QIcon icon = window->windowIcon();
   const QList<QSize> sizes = icon.availableSizes();
   EXPECT_TRUE(sizes.contains(QSize(16, 16)));

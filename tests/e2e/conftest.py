@@ -42,7 +42,7 @@ def pytest_addoption(parser):
 def pytest_configure(config):
     for mark in ("mouse", "keyboard", "pasted", "manager", "input_method", "screen_reader", "scaled", "compositor"):
         config.addinivalue_line("markers", "%s: a group of checks, selected with -m" % mark)
-    config.addinivalue_line("markers", "needs(*abilities): what the desktop must have (pointer, qt, windows, "
+    config.addinivalue_line("markers", "needs(*abilities): what the desktop must have (pointer, qt, windows, x11, "
                                        "wayland)")
 
 

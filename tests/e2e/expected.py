@@ -15,6 +15,7 @@ DEFAULT_PREFIX = TABLE["default_prefix"]
 TAB_ORDER = TABLE["tab_order"]
 INSTRUCTIONS = TABLE["instructions"]
 APP_ID = TABLE["app_id"]
+WINDOW_ICON = TABLE["window_icon"]
 VERSION = TABLE["version"]
 COMBO1_LIST = TABLE["combo1_list"]
 CONTROLS = {control["name"]: control for control in TABLE["controls"]}

@@ -305,3 +305,17 @@ def test_the_same_addresses_under_chinese_and_western_code_pages(desktop, locale
         ok("under code page %d, %s gives %s" % (code_page, storage, address))
     desktop.click("Command3")
     check("退出: the program ended normally", 0, desktop.expect_exit("退出"))
+
+
+@pytest.mark.needs("x11")
+def test_the_window_manager_gets_the_icon_in_every_size(desktop):
+    """The task bar and the window's frame show the program's icon: every size of it, each on its
+    white ground with the orange arcs and the black cup."""
+    desktop.start()
+    icon = desktop.wait(desktop.window_icon, "the window gives the window manager its icon")
+    sizes = expected.WINDOW_ICON["windows" if "windows" in desktop.abilities else "qt"]
+    check("the icon comes in every size", [(size, size) for size in sizes], sorted(icon))
+    colours = {name: int(expected.WINDOW_ICON[name], 16) for name in ("ground", "arc", "cup")}
+    for (size, _), pixels in sorted(icon.items()):
+        check("the %d-pixel icon starts on its ground and shows the arcs and the cup" % size, [True] * 3,
+              [pixels[0] == colours["ground"], colours["arc"] in pixels, colours["cup"] in pixels])

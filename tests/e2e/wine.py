@@ -106,7 +106,7 @@ class ClipboardTool:
 class WineDesktop(X11Desktop):
     """Tarnwick.exe under Wine, in a prefix of its own, on an X display."""
 
-    abilities = frozenset({"pointer", "windows"})
+    abilities = frozenset({"pointer", "windows", "x11"})
     name = "wine"
 
     def __init__(self, shots, work, display, program, prefix, tool, reader=None):

@@ -243,7 +243,7 @@ def x11_clipboard_get(env, timeout=5):
 class X11Desktop(Desktop):
     """The Qt program on an X display."""
 
-    abilities = frozenset({"pointer", "qt"})
+    abilities = frozenset({"pointer", "qt", "x11"})
     name = "x11"
 
     def __init__(self, shots, work, display, program, extra_env=None):
@@ -297,6 +297,21 @@ class X11Desktop(Desktop):
         geometry = frame.get_geometry()
         origin = frame.translate_coords(self.x11.root, 0, 0)
         return -origin.x, -origin.y, geometry.width + 2 * geometry.border_width, geometry.height + 2 * geometry.border_width
+
+    def window_icon(self):
+        """The icon the main window gives the window manager (_NET_WM_ICON): {(width, height): pixels},
+        each pixel a 0xAARRGGBB number, row by row; empty while it gives none."""
+        try:
+            icon = self.main_window().get_full_property(self.x.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        except xerror.XError:
+            return {}
+        values = list(icon.value) if icon is not None else []
+        images = {}
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            images[(width, height)] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        return images
 
     def screen_size(self):
         screen = self.x.screen()

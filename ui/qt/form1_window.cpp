@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,14 +40,26 @@ QRect PixelRect(const TwipRect& rect) {
 
 // The design face first, then Song (Ming) faces that Linux desktops carry, which keep 宋体's
 // metrics (12 pixels a line at 9 pt, so the instructions fit in Label4), then any Simplified
-// Chinese face, so the texts render wherever none of those is installed.
+// Chinese face, so the texts render wherever none of those is installed. The first of them the
+// desktop has is asked for alone: given the whole list, Qt would ask fontconfig, for each name
+// missing before it and for each script the window writes in, for that name's sorted substitutes,
+// which costs more than making all of the window's controls, and ends at the same face.
+QStringList FamiliesFor(const FontDesign& design) {
+  const QStringList families{ToQString(design.face),           ToQString(design.englishFace),
+                             QStringLiteral("NSimSun"),        QStringLiteral("AR PL UMing CN"),
+                             QStringLiteral("AR PL SungtiL GB"), QStringLiteral("Noto Serif CJK SC"),
+                             QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                             QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback")};
+  static const QStringList desktopFamilies = QFontDatabase::families();
+  for (const QString& family : families) {
+    if (desktopFamilies.contains(family, Qt::CaseInsensitive)) return {family};
+  }
+  return families;
+}
+
 QFont FontFor(const FontDesign& design) {
   QFont font;
-  font.setFamilies({ToQString(design.face), ToQString(design.englishFace), QStringLiteral("NSimSun"),
-                    QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL SungtiL GB"),
-                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),
-                    QStringLiteral("Droid Sans Fallback")});
+  font.setFamilies(FamiliesFor(design));
   font.setPointSizeF(design.tenthsOfPoint / 10.0);
   font.setWeight(static_cast<QFont::Weight>(design.weight));
   return font;
@@ -84,6 +97,9 @@ QAccessibleInterface* AccessibleForm1(const QString& className, QObject* object)
   return nullptr;
 }
 
+// A Wayland compositor places windows itself; a program cannot.
+bool PlacedByCompositor() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
+
 }  // namespace
 
 Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
@@ -92,7 +108,6 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
   const FormDesign& form = Form1Design();
   setObjectName(QString::fromUtf8(form.name.data(), static_cast<qsizetype>(form.name.size())));
   setWindowTitle(ToQString(form.caption));
-  setWindowIcon(Form1Icon());
   setFont(FontFor(form.defaultFont));
   setGeometry(PixelRect(form.client));  // the client area, placed on the screen
 
@@ -123,14 +138,18 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
   }
 }
 
-// Enter presses the push button that has the focus, as Space does. (A QPushButton presses itself
-// on Enter only as a dialog's auto-default button, which would also make it the form's Enter
-// button; the form has none.)
+// The window's first time on the screen, and the push buttons' keys: Enter presses the push button
+// that has the focus, as Space does. (A QPushButton presses itself on Enter only as a dialog's
+// auto-default button, which would also make it the form's Enter button; the form has none.)
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
-    if (event->type() == QEvent::Expose && fitting_ && windowHandle()->isExposed()) {
-      fitting_ = false;
-      FitOnScreen();  // the frame is known once the window is on the screen
+    if (event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
+      exposed_ = true;
+      if (!PlacedByCompositor()) FitOnScreen();  // the frame is known once the window is on the screen
+      // The icon goes to the window manager just after the window has been drawn (this expose
+      // draws it): decoding its seven sizes and handing them over would otherwise stand between
+      // the user's click and the window.
+      QMetaObject::invokeMethod(this, [this] { setWindowIcon(Form1Icon()); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
   }
@@ -150,9 +169,9 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
 // the window is on the screen, so the window is fitted as it is shown and again with its frame.
 void Form1Window::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!fitting_ || QGuiApplication::platformName() == QLatin1String("wayland")) return;  // the compositor places
+  if (exposed_) return;
   windowHandle()->installEventFilter(this);
-  FitOnScreen();
+  if (!PlacedByCompositor()) FitOnScreen();
 }
 
 void Form1Window::FitOnScreen() {

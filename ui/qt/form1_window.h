@@ -27,7 +27,7 @@ class Form1Window : public QWidget {
   QWidget* CreateControl(const ControlDesign& design);
   void FitOnScreen();
 
-  bool fitting_ = true;  // until the window has been fitted with its window manager's frame
+  bool exposed_ = false;  // once the window has been on the screen
 
   std::array<QWidget*, kControlCount> controls_{};  // indexed by ControlId
   QtServices services_;
