@@ -19,6 +19,12 @@ cmake --build --preset win32 --target Tarnwick stock_win32 bare_win32 >/dev/null
 closer=build/linux/bench/close_by_frame
 timer=build/linux/bench/time_to_window
 start_virtual_display
+# The pointer stands off the windows: a button under it would be drawn again as the pointer enters.
+xdotool mousemove 0 0
+# Everything runs as on a Chinese desktop where it can (the Qt program then loads Qt's Chinese
+# captions, and Wine takes the Chinese code page).
+if locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then export LANG=zh_CN.UTF-8; else export LANG=C.UTF-8; fi
+unset LC_ALL LANGUAGE
 export WINEPREFIX=$PWD/build/win32/wineprefix-bench WINEDEBUG=-all
 make_wine_prefix "$WINEPREFIX" >/dev/null 2>&1
 # Wine's session (its server, services and desktop process) stays up for the whole run, as on a
@@ -84,6 +90,8 @@ for ((round = 0; round <= rounds; round++)); do
   run_group "$round" "${win32[@]}"
 done
 
+echo
+echo "Locale $LANG, $(nproc) cores, $(date +%Y-%m-%d)."
 python3 bench/summarize.py "$results" \
   --label tarnwick="tarnwick (Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6))" \
   --label stock_qt="the same eleven stock Qt controls" \

@@ -52,10 +52,10 @@ def main():
     for comparison in options.compare:
         name, *floors = comparison.split(":")
         for floor in floors:
-            memory = (median(runs, name, "kib") - median(runs, floor, "kib")) / 1024
+            memory = median(runs, name, "kib") - median(runs, floor, "kib")
             print(f"| {name} | {labels.get(floor, floor)} | {ratio(runs, name, floor, 'mapped'):.3f} "
                   f"| {ratio(runs, name, floor, 'drawn'):.3f} | {ratio(runs, name, floor, 'cpu_mapped'):.3f} "
-                  f"| {memory:+.1f} MiB |")
+                  f"| {memory:+.0f} KiB |")
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ stage "tarnwick (Qt) under AddressSanitizer and UndefinedBehaviorSanitizer, and 
   cmake --workflow --preset linux-sanitize
 
 echo
-bash bench/run-benchmark.sh 5 || echo "The benchmark did not finish (its figures are missing; the tests above stand)."
+bash bench/run-benchmark.sh 11 || echo "The benchmark did not finish (its figures are missing; the tests above stand)."
 
 echo
 printf '%s\n' "${summary[@]}"
