@@ -3,12 +3,13 @@
 # `tarnwick` beside a Qt program that makes the same eleven stock controls and nothing else, and
 # beside a bare Qt window with one label; `Tarnwick.exe` beside the same two floors in Win32, under
 # the same Wine. Each round runs every program once, in an order that turns round by round, and
-# each program is compared with its floors run in the same round; the table gives medians. Not a
-# test: it prints figures.
-#   bench/run-benchmark.sh [ROUNDS]     (default 31; needs the linux and win32 builds' tools)
+# each program is compared with its floors run in the same round; the table gives medians, and the
+# stock floor's ratio to a second run of itself shows how much of a ratio is chance. Not a test:
+# it prints figures.
+#   bench/run-benchmark.sh [ROUNDS]     (default 41; needs the linux and win32 builds' tools)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-31}
+rounds=${1:-41}
 source scripts/lib/display.sh
 source scripts/lib/wine.sh
 open_session
@@ -55,15 +56,18 @@ measure() {  # TITLE COMMAND...
   echo "$mapped $drawn $cpu_mapped $cpu_drawn $peak"
 }
 
-# name | window title | command; each group is a program and then its floors
+# name | window title | command; each group is a program and then its floors. The stock-control
+# floor runs twice a round: its ratio to itself is what chance alone gives on this machine.
 qt=(
   tarnwick Tarnwick build/linux/app/tarnwick
   stock_qt Stock build/linux/bench/stock_qt
+  stock_qt_again Stock build/linux/bench/stock_qt
   bare_qt Bare build/linux/bench/bare_qt
 )
 win32=(
   Tarnwick.exe Tarnwick "wine build/win32/app/Tarnwick.exe"
   stock_win32.exe Stock "wine build/win32/bench/stock_win32.exe"
+  stock_win32_again.exe Stock "wine build/win32/bench/stock_win32.exe"
   bare_win32.exe Bare "wine build/win32/bench/bare_win32.exe"
 )
 results=$work/results
@@ -95,11 +99,14 @@ echo "Locale $LANG, $(nproc) cores, $(date +%Y-%m-%d)."
 python3 bench/summarize.py "$results" \
   --label tarnwick="tarnwick (Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6))" \
   --label stock_qt="the same eleven stock Qt controls" \
+  --label stock_qt_again="the same again" \
   --label bare_qt="bare Qt window with one label" \
   --label Tarnwick.exe="Tarnwick.exe under $(wine --version)" \
   --label stock_win32.exe="the same eleven stock Win32 controls, same manifest" \
+  --label stock_win32_again.exe="the same again" \
   --label bare_win32.exe="bare Win32 window with one label" \
-  --compare tarnwick:stock_qt:bare_qt --compare Tarnwick.exe:stock_win32.exe:bare_win32.exe
+  --compare tarnwick:stock_qt:bare_qt --compare stock_qt_again:stock_qt \
+  --compare Tarnwick.exe:stock_win32.exe:bare_win32.exe --compare stock_win32_again.exe:stock_win32.exe
 echo
 echo "Tarnwick.exe, where its bytes come from:"
 bash bench/exe_size.sh build/win32/app/Tarnwick.map build/win32/app/Tarnwick.exe
