@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTextDocument>
+#include <QTimer>
 #include <cmath>
 
 #include "commands.h"
@@ -97,6 +98,9 @@ QAccessibleInterface* AccessibleForm1(const QString& className, QObject* object)
   return nullptr;
 }
 
+// How long a window manager is given to frame a new window before the window is fitted again.
+constexpr int kFrameSettleMs = 250;
+
 // A Wayland compositor places windows itself; a program cannot.
 bool PlacedByCompositor() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
 
@@ -145,7 +149,12 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
     if (event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
       exposed_ = true;
-      if (!PlacedByCompositor()) FitOnScreen();  // the frame is known once the window is on the screen
+      if (!PlacedByCompositor()) {
+        FitOnScreen();  // the frame is known once the window is on the screen
+        // A window manager that is slow to frame the window, or that places it once more as it
+        // frames it, can leave it short of whole: it is fitted again once that has settled.
+        QTimer::singleShot(kFrameSettleMs, this, &Form1Window::FitOnScreen);
+      }
       // The icon goes to the window manager just after the window has been drawn (this expose
       // draws it): decoding its seven sizes and handing them over would otherwise stand between
       // the user's click and the window.
