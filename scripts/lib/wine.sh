@@ -45,6 +45,14 @@ make_wine_prefix() {
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
         /t REG_MULTI_SZ /d "uming.ttc,$song" /f >/dev/null
     done
+    # No game-controller or USB bus (winebus.sys, wineusb.sys): Tarnwick reads no HID or USB
+    # device, and Wine 8.0 can crash starting them. Each session starts their driver host
+    # (winedevice.exe, group WinePlugPlay) for these two root devices; the host says it runs before
+    # its Plug and Play manager exists, and a driver loaded in that gap makes its root device with
+    # no driver object (IoCreateDevice writes through NULL). A busy machine widens the gap, and the
+    # "Wine Debugger" window then opens beside the program. Without the root devices the host is
+    # never started.
+    wine reg delete 'HKLM\System\CurrentControlSet\Enum\ROOT\WINE' /f >/dev/null
     if [[ -n $unmanaged ]]; then
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
     fi

@@ -18,7 +18,7 @@ import pytest
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
-from desktop import WAIT, Failure, wait_until  # noqa: E402
+from desktop import WAIT, Desktop, Failure, wait_until  # noqa: E402
 
 TOOLS = {
     "x11": ["Xvfb", "openbox", "xdotool", "xclip", "import"],
@@ -152,7 +152,8 @@ def pytest_runtest_makereport(item, call):
     """A failed check keeps a screenshot of the whole screen and the titles of the windows on it."""
     outcome = yield
     report = outcome.get_result()
-    desktop = item.funcargs.get("desktop") if hasattr(item, "funcargs") else None
+    funcargs = getattr(item, "funcargs", {})
+    desktop = next((value for value in funcargs.values() if isinstance(value, Desktop)), None)
     if report.when == "call" and report.failed and desktop is not None:
         name = "".join(char if char.isalnum() or char in "-_." else "-" for char in item.name)
         path = desktop.shots / ("failure-%s.png" % name)
