@@ -498,7 +498,9 @@ TEST_F(Win32OlderWindowsTest, LaysTheWindowOutThroughTheXpFallbacks) {
     EXPECT_EQ(rect.left, want.left) << control.name;
     EXPECT_EQ(rect.top, want.top) << control.name;
     EXPECT_EQ(rect.right - rect.left, want.width) << control.name;
-    if (control.id != ControlId::Combo1) EXPECT_EQ(rect.bottom - rect.top, want.height) << control.name;
+    if (control.id != ControlId::Combo1) {
+      EXPECT_EQ(rect.bottom - rect.top, want.height) << control.name;
+    }
   }
   RECT client;
   GetClientRect(window->Handle(), &client);

@@ -8,6 +8,7 @@ window that nobody expected (a dialog the program should not have opened, an err
 system's) fails it at once."""
 
 import os
+import signal
 import subprocess
 import time
 from abc import ABC, abstractmethod
@@ -86,6 +87,14 @@ class Program:
                 self.process.wait()
         self.log.close()
 
+    def pause(self):
+        """Stops the program where it is, as a busy machine may; keys and requests wait for it."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+
+    def resume(self):
+        if self.running():
+            os.kill(self.process.pid, signal.SIGCONT)
+
     def tail(self, lines=5):
         with open(self.log_path, "rb") as log:
             return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
@@ -132,6 +141,11 @@ class Desktop(ABC):
     @abstractmethod
     def clipboard_set(self, text):
         """Another program puts text on the clipboard; returns once it is there."""
+
+    @abstractmethod
+    def clipboard_held(self):
+        """Whether the text of the last clipboard_set is still on the clipboard, replaced by no
+        program since."""
 
     @abstractmethod
     def close_by_frame(self, title):
@@ -228,27 +242,24 @@ class Desktop(ABC):
             raise Failure(what, "expected: %s" % show(text), "actual:   %s" % show(seen[0] if seen else None))
 
     def read_focused(self, what):
-        """What the focused control holds: select all and copy it, over a fresh mark that no control
-        holds. Fails when nothing replaces the mark: the control is empty, or the keys went elsewhere."""
-        self.marks += 1
-        mark = "\x01mark%d" % self.marks
-        self.clipboard_set(mark)
+        """What the focused control holds: select all and copy it, and read what the copy put on the
+        clipboard. The copy is seen as it replaces another program's text there: a text pasted just
+        before, or else a fresh mark. A pasted text stays until the copy replaces it: the program
+        handles the paste keys when it gets to them, and a mark put there before that would be what
+        it pastes. Fails when nothing replaces it: the control is empty, or the keys went elsewhere."""
+        if not self.clipboard_held():
+            self.marks += 1
+            self.clipboard_set("\x01mark%d" % self.marks)
         self.keys("ctrl+a", "ctrl+c")
-        held = []
-
-        def replaced():
-            text = self.clipboard_get()
-            if text is not None and text != mark:
-                held.append(text)
-                return True
-            return False
-
         try:
-            self.wait(replaced, what)
+            self.wait(lambda: not self.clipboard_held(), what)
         except Failure:
             raise Failure(what, "the focused control gave nothing to copy",
                           "focused window: %s" % show(self.focused_title()))
-        return held[0]
+        held = self.clipboard_get()
+        if held is None:
+            raise Failure(what, "the copy put no text on the clipboard")
+        return held
 
     def enter_text(self, text, what, paste=False):
         """Replaces what the focused control holds with text and returns what it then holds. ASCII

@@ -2,6 +2,8 @@
 keyboard from outside, the clipboard read by another program, a screenshot at each step. Each test
 starts the program afresh; a failed wait ends its test with what it saw."""
 
+import threading
+
 import pytest
 
 import expected
@@ -225,6 +227,24 @@ def test_pasted(desktop, name, prefix, port, storage, address, elsewhere):
     ok("the clipboard holds exactly the composed address")
     check("the program is still there after the case", True, desktop.program.running())
     shot(desktop, "pasted")
+
+
+@pytest.mark.pasted
+@pytest.mark.needs("pointer")
+def test_a_paste_the_program_gets_to_late_arrives(desktop):
+    """On a busy machine the program handles the paste keys a while after they were pressed: what it
+    then holds is read back as pasted."""
+    desktop.start()
+    desktop.click("Text1")
+    desktop.program.pause()
+    later = threading.Timer(2, desktop.program.resume)
+    later.start()
+    try:
+        held = desktop.enter_text("8080", "the port pasted into the paused program arrives", paste=True)
+    finally:
+        later.cancel()
+        desktop.program.resume()
+    check("the port pasted while the program was paused arrives", "8080", held)
 
 
 # --- the address outlives the program --------------------------------------------------------------

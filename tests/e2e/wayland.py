@@ -154,6 +154,10 @@ class WaylandDesktop(Desktop):
         self.copier.stdin.close()
         self.clipboard_is(text, "another program puts %s on the clipboard" % ascii(text[:40]))
 
+    def clipboard_held(self):
+        # wl-copy serves the clipboard until another client takes it, and then ends.
+        return self.copier is not None and self.copier.poll() is None
+
     def close_by_frame(self, title):
         """What a window's close button asks of the compositor: to close the window."""
         self.sway.run("swaymsg", '[title="^%s$"] kill' % title, capture_output=True)

@@ -93,6 +93,10 @@ class ClipboardTool:
         if answer != "ok":
             raise Failure("the Windows clipboard takes a text", "the tool said %s" % answer)
 
+    def changes(self):
+        """The clipboard's sequence number: it grows with every change by any program."""
+        return int(self.ask("changes"))
+
     def close(self):
         if self.process.poll() is None:
             self.process.stdin.close()
@@ -114,6 +118,7 @@ class WineDesktop(X11Desktop):
         self.env.update(WINE_ENV, WINEPREFIX=str(prefix))
         self.tool_path = tool
         self.tool = None
+        self.set_at = None  # the clipboard's sequence number just after the last clipboard_set
         self.reader_path = reader
 
     def read_accessible(self, title):
@@ -150,12 +155,17 @@ class WineDesktop(X11Desktop):
 
     def clipboard_set(self, text):
         self.tool.set(text)
+        self.set_at = self.tool.changes()
         self.clipboard_is(text, "another program puts %s on the Windows clipboard" % ascii(text[:40]))
+
+    def clipboard_held(self):
+        return self.tool is not None and self.set_at is not None and self.tool.changes() == self.set_at
 
     def stop_tool(self):
         if self.tool is not None:
             self.tool.close()
             self.tool = None
+        self.set_at = None
 
     def end_program(self):
         self.stop_tool()

@@ -347,6 +347,10 @@ class X11Desktop(Desktop):
         self.clipboard_servers.append(server)
         self.clipboard_is(text, "another program puts %s on the clipboard" % ascii(text[:40]))
 
+    def clipboard_held(self):
+        # xclip serves the clipboard until another program takes it, and then ends.
+        return bool(self.clipboard_servers) and self.clipboard_servers[-1].poll() is None
+
     def close_by_frame(self, title):
         window = self.x11.find(title)
         if window is None:

@@ -7,6 +7,7 @@
 //         set HEX   empties the clipboard and puts the text on it   -> "ok", or "busy"
 //         get       the clipboard's text                             -> HEX, or "-" for none
 //         codepage  the system's ANSI code page (936 Chinese, 1252 Western)
+//         changes   the clipboard's sequence number, which every change by any program raises
 //       HEX is the text in UTF-8, two hexadecimal digits a byte, so any text travels on one line.
 #include <windows.h>
 
@@ -106,6 +107,8 @@ int Serve() {
         Answer(Get());
       } else if (line == "codepage") {
         Answer(std::to_string(GetACP()));
+      } else if (line == "changes") {
+        Answer(std::to_string(GetClipboardSequenceNumber()));
       } else {
         Answer("?");
       }
