@@ -1,7 +1,7 @@
 # Installs the Debian or Ubuntu packages that are missing, and nothing else. Sourced.
 
-# What building the Linux program needs.
-TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev)
+# What building the Linux program needs (libxcb1-dev: the window manager's frame as X11 says it).
+TARNWICK_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev)
 # What running it needs beyond Qt: a Song face for the texts, Qt's own Chinese captions, and Qt's
 # Wayland plugin, so that it runs natively on a Wayland desktop.
 TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n qt6-wayland)

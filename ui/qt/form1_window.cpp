@@ -20,7 +20,14 @@
 #include <QStringList>
 #include <QTextDocument>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <xcb/xcb.h>
 
 #include "commands.h"
 #include "exact_text_edit.h"
@@ -98,8 +105,37 @@ QAccessibleInterface* AccessibleForm1(const QString& className, QObject* object)
   return nullptr;
 }
 
-// How long a window manager is given to frame a new window before the window is fitted again.
-constexpr int kFrameSettleMs = 250;
+// Until the window manager has framed the window, whether the frame is known yet is asked this
+// often, and for so long at the most (a desktop with no window manager never frames it).
+constexpr int kFramePollMs = 50;
+constexpr int kFramePollLimit = 100;
+
+// The frame the X11 window manager has put round window, as it says (_NET_FRAME_EXTENTS), in device
+// pixels; none before it says so, or away from X11. Qt reads it too, but may keep a frame of
+// nothing that it read before the window manager had framed the window.
+std::optional<QMargins> FrameExtents(WId window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return std::nullopt;
+  static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr), &std::free);
+  if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return std::nullopt;
+  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, static_cast<xcb_window_t>(window), atom->atom,
+                                              XCB_ATOM_CARDINAL, 0, 4),
+                             nullptr),
+      &std::free);
+  if (reply == nullptr || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+      xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t)) {
+    return std::nullopt;
+  }
+  const auto* edges = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));  // left, right, top, bottom
+  return QMargins(static_cast<int>(edges[0]), static_cast<int>(edges[2]), static_cast<int>(edges[1]),
+                  static_cast<int>(edges[3]));
+}
 
 // A Wayland compositor places windows itself; a program cannot.
 bool PlacedByCompositor() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
@@ -149,11 +185,17 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
     if (event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
       exposed_ = true;
-      if (!PlacedByCompositor()) {
-        FitOnScreen();  // the frame is known once the window is on the screen
-        // A window manager that is slow to frame the window, or that places it once more as it
-        // frames it, can leave it short of whole: it is fitted again once that has settled.
-        QTimer::singleShot(kFrameSettleMs, this, &Form1Window::FitOnScreen);
+      // The frame is known once the window manager has framed the window, which a busy one does a
+      // while after the window is on the screen: until then the window is fitted without it.
+      if (!PlacedByCompositor() && !FitOnScreen()) {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll, ticks = 0]() mutable {
+          if (FitOnScreen() || ++ticks == kFramePollLimit) {
+            poll->stop();
+            poll->deleteLater();
+          }
+        });
+        poll->start(kFramePollMs);
       }
       // The icon goes to the window manager just after the window has been drawn (this expose
       // draws it): decoding its seven sizes and handing them over would otherwise stand between
@@ -183,17 +225,30 @@ void Form1Window::showEvent(QShowEvent* event) {
   if (!PlacedByCompositor()) FitOnScreen();
 }
 
-void Form1Window::FitOnScreen() {
+bool Form1Window::FitOnScreen() {
+  // The frame as the window manager says it, else as Qt has it where that holds the window (Qt's
+  // can be of no size at all when it was read mid-way through the framing), else none yet.
+  QRect framed = frameGeometry();
+  if (const std::optional<QMargins> extents = FrameExtents(winId())) {
+    const qreal ratio = devicePixelRatioF();
+    framed = geometry().marginsAdded(
+        QMargins(static_cast<int>(std::ceil(extents->left() / ratio)), static_cast<int>(std::ceil(extents->top() / ratio)),
+                 static_cast<int>(std::ceil(extents->right() / ratio)),
+                 static_cast<int>(std::ceil(extents->bottom() / ratio))));
+  } else if (!framed.contains(geometry())) {
+    framed = geometry();
+  }
   // Qt's geometry is in device-independent pixels; at a fractional scale each edge may be a part
   // of a pixel off the screen's, so the frame is taken a pixel larger all round there.
   const int slack = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
-  const QRect frame = frameGeometry().adjusted(-slack, -slack, slack, slack);
+  const QRect frame = framed.adjusted(-slack, -slack, slack, slack);
   const QScreen* screen = QGuiApplication::screenAt(geometry().topLeft());
   if (screen == nullptr) screen = this->screen();
   const QRect area = screen->availableGeometry();
   const ScreenRect placed =
       FitInWorkArea({frame.x(), frame.y(), frame.width(), frame.height()}, {area.x(), area.y(), area.width(), area.height()});
   if (placed.left != frame.x() || placed.top != frame.y()) move(placed.left + slack, placed.top + slack);  // the frame's place
+  return framed != geometry();
 }
 
 QWidget* Form1Window::Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }

@@ -25,7 +25,9 @@ class Form1Window : public QWidget {
 
  private:
   QWidget* CreateControl(const ControlDesign& design);
-  void FitOnScreen();
+  // Moves the window just enough for all of it, frame included, to stand on its screen's work
+  // area; says whether the frame was known.
+  bool FitOnScreen();
 
   bool exposed_ = false;  // once the window has been on the screen
 
