@@ -118,15 +118,19 @@ std::optional<QMargins> FrameExtents(WId window) {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection == nullptr) return std::nullopt;
-  static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr), &std::free);
-  if (atom == nullptr || atom->atom == XCB_ATOM_NONE) return std::nullopt;
+  // The atom, asked for once (and made, if no program has yet).
+  static const xcb_atom_t name = [connection] {
+    static constexpr char kName[] = "_NET_FRAME_EXTENTS";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr),
+        &std::free);
+    return atom != nullptr ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  }();
+  if (name == XCB_ATOM_NONE) return std::nullopt;
   const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-      xcb_get_property_reply(connection,
-                             xcb_get_property(connection, 0, static_cast<xcb_window_t>(window), atom->atom,
-                                              XCB_ATOM_CARDINAL, 0, 4),
-                             nullptr),
+      xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, static_cast<xcb_window_t>(window), name, XCB_ATOM_CARDINAL, 0, 4), nullptr),
       &std::free);
   if (reply == nullptr || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
       xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t)) {
