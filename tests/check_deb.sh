@@ -38,9 +38,9 @@ check "apt-get installs it" "$(yes_if test $? -eq 0)" "$(tail -3 "$work/install.
 check "the program is /usr/bin/tarnwick" "$(yes_if test -x /usr/bin/tarnwick)"
 files=$(dpkg -L tarnwick)
 
-PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -c "$here/e2e/pytest.ini" "$here/e2e/test_form1.py" \
-  --basetemp "$work/e2e" --backend x11 --program /usr/bin/tarnwick --shots "$build/screenshots/deb" \
-  -m "mouse or keyboard" >"$work/drive.log" 2>&1
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -c "$here/e2e/pytest.ini" --rootdir "$here/e2e" "$here/e2e" \
+  --basetemp "$work/e2e" --run linux_deb --program /usr/bin/tarnwick --shots "$build/screenshots/deb" \
+  >"$work/drive.log" 2>&1
 check "the end-to-end checks pass on the installed program" "$(yes_if test $? -eq 0)" \
   "$(grep -E '^(FAILED|ERROR)|passed|failed' "$work/drive.log" | tr '\n' ' ')"
 

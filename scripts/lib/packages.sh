@@ -21,7 +21,7 @@ TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # (dpkg-shlibdeps works out its dependencies; lintian checks it).
 TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeout python3-xlib
                         libx11-dev libxdamage-dev xvfb openbox xdotool xclip x11-utils x11-apps
-                        imagemagick desktop-file-utils appstream xfce4-clipman dbus
+                        imagemagick desktop-file-utils appstream xfce4-clipman clipman dbus
                         sway wl-clipboard grim pkgconf libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi
                         ibus python3-gi gir1.2-ibus-1.0 locales dpkg-dev lintian)
 

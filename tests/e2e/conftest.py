@@ -1,10 +1,12 @@
-"""The end-to-end harness's fixtures: the desktop a run drives (--backend x11, wine or wayland) with
-its display, Wine prefix or compositor, and the session services some checks need (a clipboard
-manager, an input method, the accessibility bus). Each owns what it starts and ends it after.
+"""The end-to-end harness's fixtures: the desktop a run drives (--run, a run of runs.json; or
+--backend x11, wine or wayland by hand) with its display, Wine prefix or compositor, and the
+session services some checks need (a clipboard manager, an input method, the accessibility bus).
+Each owns what it starts and ends it after.
 
-A check that cannot run fails and says why: a missing tool is an error, never a skip. A check that
-needs what a desktop does not have (a pointer on the Wayland drive) is left out of that desktop's
-run, by its `needs` mark, and the run says so."""
+What a run holds is its declaration's: the checks of its groups that can apply to its desktop. A
+check that needs what a desktop does not have (a pointer on Wayland) is not collected there, and
+the run's header says so. A check that cannot run fails and says why: a missing tool is an error,
+never a skip; under CI a check that a selection leaves out of its run fails the run."""
 
 import os
 import shutil
@@ -19,6 +21,8 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 from desktop import WAIT, Desktop, Failure, wait_until  # noqa: E402
+from runs import ABILITIES, GROUPS, RUNS  # noqa: E402
+import system  # noqa: E402
 
 TOOLS = {
     "x11": ["Xvfb", "openbox", "xdotool", "xclip", "import"],
@@ -29,41 +33,111 @@ TOOLS = {
 
 def pytest_addoption(parser):
     group = parser.getgroup("tarnwick")
-    group.addoption("--backend", choices=sorted(TOOLS), required=True, help="the desktop to drive the program on")
+    group.addoption("--run", choices=sorted(RUNS), help="one of the runs that runs.json declares: its desktop, and the "
+                                                        "groups of checks it holds")
+    group.addoption("--backend", choices=sorted(TOOLS), help="the desktop to drive the program on (given by --run)")
     group.addoption("--program", required=True, help="the built program (tarnwick, or Tarnwick.exe for wine)")
     group.addoption("--shots", required=True, help="folder for the screenshots")
     group.addoption("--clipboard-tool", help="wine: the Windows clipboard tool (clipboard_tool.exe)")
     group.addoption("--prefix", help="wine: the Wine prefix to make")
-    group.addoption("--windows-version", help="wine: the Windows version Wine reports (winxp, win7, win10)")
+    group.addoption("--windows-version", help="wine: the Windows version Wine reports (winxp, win7, win10; given by "
+                                              "--run)")
     group.addoption("--msaa-reader", help="wine: the Windows screen reader's view (msaa_reader.exe)")
     group.addoption("--keyboard", help="wayland: the virtual keyboard (wayland_keys)")
+    group.addoption("--every-check", action="store_true", help="collect every check, whatever the desktop (runs.py)")
+    group.addoption("--list-checks", action="store_true", help="print each check collected with its group (runs.py)")
 
 
+def under_ci():
+    return os.environ.get("CI") == "true"
+
+
+@pytest.hookimpl(tryfirst=True)
 def pytest_configure(config):
-    for mark in ("mouse", "keyboard", "pasted", "manager", "input_method", "screen_reader", "scaled", "compositor"):
-        config.addinivalue_line("markers", "%s: a group of checks, selected with -m" % mark)
-    config.addinivalue_line("markers", "needs(*abilities): what the desktop must have (pointer, qt, windows, x11, "
-                                       "wayland)")
+    for group in GROUPS:
+        config.addinivalue_line("markers", "%s: a group of checks (runs.json)" % group)
+    config.addinivalue_line("markers", "needs(*abilities): what the desktop must have for the check to apply (%s)"
+                            % ", ".join(sorted(set().union(*ABILITIES.values()))))
+    run = RUNS.get(config.getoption("--run"))
+    if run is not None:
+        for option, value in (("backend", run.desktop), ("windows_version", run.windows)):
+            given = getattr(config.option, option)
+            if given is not None and given != value:
+                raise pytest.UsageError("--run %s is on %s; --%s %s says otherwise"
+                                        % (run.name, value, option.replace("_", "-"), given))
+            setattr(config.option, option, value)
+        # The run's own limit for each case, unless one is given.
+        if config.pluginmanager.hasplugin("timeout") and config.option.timeout is None:
+            config.option.timeout = run.case_limit
+    elif config.getoption("--backend") is None and not config.getoption("--every-check"):
+        raise pytest.UsageError("give --run (a run of runs.json) or --backend")
+    if under_ci() and not config.pluginmanager.hasplugin("timeout"):
+        raise pytest.UsageError("under CI each case has a time limit: pytest-timeout (python3-pytest-timeout) "
+                                "is not installed")
+    config.left_out = []
 
 
-def backend_abilities(name):
-    from wayland import WaylandDesktop
-    from wine import WineDesktop
-    from x11 import X11Desktop
-    return {"x11": X11Desktop, "wine": WineDesktop, "wayland": WaylandDesktop}[name].abilities
+def group_of(item):
+    groups = [mark.name for mark in item.iter_markers() if mark.name in GROUPS]
+    if len(groups) != 1:
+        raise pytest.UsageError("%s must be in one group of checks (%s); it is in %s"
+                                % (item.nodeid, ", ".join(GROUPS), groups or "none"))
+    return groups[0]
+
+
+def needs_of(item):
+    return {ability for mark in item.iter_markers("needs") for ability in mark.args}
 
 
 def pytest_collection_modifyitems(config, items):
-    abilities = backend_abilities(config.getoption("--backend"))
-    kept, left_out = [], []
+    """What a run holds: the checks of its groups that can apply to its desktop. A check that
+    cannot apply is not collected there; one of another group is another run's."""
+    if config.getoption("--every-check"):
+        for item in items:
+            group_of(item)
+        return
+    run = RUNS.get(config.getoption("--run"))
+    abilities = ABILITIES[config.getoption("--backend")]
+    kept = []
     for item in items:
-        needs = set()
-        for mark in item.iter_markers("needs"):
-            needs.update(mark.args)
-        (kept if needs <= abilities else left_out).append(item)
-    if left_out:
-        config.hook.pytest_deselected(items=left_out)
-        items[:] = kept
+        group = group_of(item)
+        lacking = needs_of(item) - abilities
+        if lacking:
+            config.left_out.append("%s: cannot apply on this desktop, which has no %s"
+                                   % (item.nodeid, ", ".join(sorted(lacking))))
+        elif run is not None and group not in run.groups:
+            config.left_out.append("%s: its group, %s, is held by other runs" % (item.nodeid, group))
+        else:
+            kept.append(item)
+    items[:] = kept
+
+
+def pytest_collection_finish(session):
+    if session.config.getoption("--list-checks"):
+        for item in session.items:
+            print("check\t%s\t%s" % (item.nodeid, group_of(item)))
+
+
+def pytest_report_collectionfinish(config, items):
+    run = RUNS.get(config.getoption("--run"))
+    lines = ["%s: %s" % (run.name, run.about) if run else "on %s, every group" % config.getoption("--backend")]
+    lines += ["not in this run: %s" % line for line in config.left_out]
+    return lines
+
+
+def pytest_deselected(items):
+    DESELECTED.extend(item.nodeid for item in items)
+
+
+def pytest_sessionfinish(session, exitstatus):
+    """Under CI a check left out of its run has not run, and the run fails saying so."""
+    if under_ci() and DESELECTED:
+        print("\nUnder CI every check a run holds must run; these were left out by a selection (-m, -k or "
+              "--deselect):\n    %s" % "\n    ".join(DESELECTED))
+        session.exitstatus = pytest.ExitCode.TESTS_FAILED
+
+
+DESELECTED = []
 
 
 @pytest.fixture(scope="session")
@@ -77,20 +151,17 @@ def backend(request):
 
 @pytest.fixture(scope="session")
 def shots(request):
+    """The folder the screenshots go into, emptied of an earlier run's."""
     folder = Path(request.config.getoption("--shots"))
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
-    os.chmod(folder, 0o777)
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.iterdir():
+        shutil.rmtree(old) if old.is_dir() else old.unlink()
     return folder
 
 
 @pytest.fixture(scope="session")
 def session_work(tmp_path_factory):
-    # Open to the unprivileged user the Wayland drive runs the compositor as.
-    os.chmod(tmp_path_factory.getbasetemp(), 0o755)
-    work = tmp_path_factory.mktemp("session")
-    os.chmod(work, 0o755)
-    return work
+    return tmp_path_factory.mktemp("session")
 
 
 @pytest.fixture(scope="session")
@@ -128,7 +199,6 @@ def sway(request, backend, session_work):
 @pytest.fixture
 def desktop(request, backend, shots, tmp_path):
     """The desktop with nothing of the program's on it yet; tests start the program themselves."""
-    os.chmod(tmp_path, 0o755)
     program = request.config.getoption("--program")
     if backend == "x11":
         from x11 import X11Desktop
@@ -193,20 +263,11 @@ class SessionBus:
 
 @pytest.fixture(scope="session")
 def locales():
-    """The system locales the checks run the programs in, generated where they are missing (as
-    root: they go into the system's locale archive)."""
-    wanted = {"zh_CN.UTF-8": "zh_CN", "en_US.UTF-8": "en_US"}
-    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().replace("-", "").split()
-    for name, source in wanted.items():
-        if name.lower().replace("-", "") in have:
-            continue
-        if shutil.which("localedef") is None or not os.path.isdir("/usr/share/i18n/locales"):
-            pytest.fail("the locale %s is missing and cannot be made: the locales package is not installed" % name,
-                        pytrace=False)
-        done = subprocess.run(["localedef", "-i", source, "-c", "-f", "UTF-8", name], capture_output=True, text=True)
-        if done.returncode != 0:
-            pytest.fail("the locale %s could not be made: %s" % (name, done.stderr.strip()), pytrace=False)
-    return list(wanted)
+    """The system locales the checks run the programs in, generated where they are missing."""
+    why = system.make_locales()
+    if why:
+        pytest.fail(why, pytrace=False)
+    return list(system.LOCALES)
 
 
 def open_session_bus():
@@ -233,29 +294,10 @@ def accessibility_bus():
 
 @pytest.fixture
 def clipboard_manager(desktop, tmp_path):
-    """xfce4-clipman, Xfce's clipboard manager, with its own session bus and folders, in a process
-    group of its own; up once it owns the CLIPBOARD_MANAGER selection."""
-    if shutil.which("xfce4-clipman") is None or shutil.which("dbus-run-session") is None:
-        pytest.fail("the clipboard manager checks need xfce4-clipman and dbus-run-session", pytrace=False)
-    home = tmp_path / "manager"
-    for folder in ("config", "cache", "data"):
-        (home / folder).mkdir(parents=True, exist_ok=True)
-    env = dict(desktop.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_CACHE_HOME=str(home / "cache"),
-               XDG_DATA_HOME=str(home / "data"))
-    manager = subprocess.Popen(["dbus-run-session", "--", "xfce4-clipman"], env=env, start_new_session=True,
-                               stdout=subprocess.DEVNULL, stderr=open(tmp_path / "manager.log", "wb"))
-
-    class Manager:
-        def stop(self):
-            if manager.poll() is None:
-                os.killpg(manager.pid, 15)
-                manager.wait()
-            wait_until(lambda: desktop.selection_owner("CLIPBOARD_MANAGER") == 0, "the clipboard manager stops")
-
-    wait_until(lambda: desktop.selection_owner("CLIPBOARD_MANAGER") != 0, "the clipboard manager (xfce4-clipman) starts")
-    handle = Manager()
-    yield handle
-    handle.stop()
+    """The desktop's clipboard manager (Xfce's on X11, clipman on Wayland), running for the check."""
+    manager = desktop.clipboard_manager(str(tmp_path))
+    yield manager
+    manager.stop()
 
 
 @pytest.fixture

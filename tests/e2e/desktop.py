@@ -1,11 +1,13 @@
 """The one interface the end-to-end checks drive Tarnwick through, whatever the desktop: start the
-program, wait for a window by its title, click a control by its design name, press keys, enter
-text, read the focused control's text, read and write the clipboard, close a window by its frame,
-take a screenshot. Each desktop (x11.py, wine.py, wayland.py) is a backend of it.
+program, wait for a window by its title, reach a control or press a button by its design name,
+press keys, enter text, read the focused control's text, read and write the clipboard, close a
+window by its frame, take a screenshot. Each desktop (x11.py, wine.py, wayland.py) is a backend
+of it; what a desktop has beyond a keyboard is an ability it names.
 
 Every wait is for an effect that can be seen, and fails with what it saw. While any wait runs, a
-window that nobody expected (a dialog the program should not have opened, an error box of the
-system's) fails it at once."""
+window that nobody expected (a dialog the program should not have opened, one that should have
+closed, an error box of the system's, an untitled window) fails it at once, as does the program's
+ending while it should run."""
 
 import os
 import signal
@@ -25,6 +27,14 @@ class Failure(AssertionError):
         super().__init__("\n    ".join((name,) + tuple(str(line) for line in seen)))
 
 
+class TimedOut(Failure):
+    """A wait whose time ran out before what it waited for was seen."""
+
+
+class Unexpected(Failure):
+    """Something seen that should not be: a window nobody expected, the program gone."""
+
+
 def show(text):
     """A text as a failure prints it: quoted, and cut short when long."""
     if text is None:
@@ -38,7 +48,8 @@ def show(text):
 
 def wait_until(condition, what, timeout=None, watch=None):
     """Polls condition until it gives something true, and returns that. watch is called at every
-    poll and raises to end the wait early. Raises Failure(what) when the time runs out."""
+    poll and raises (Unexpected) to end the wait early. Raises TimedOut(what) when the time runs
+    out."""
     deadline = time.monotonic() + (WAIT if timeout is None else timeout)
     while True:
         if watch is not None:
@@ -47,7 +58,7 @@ def wait_until(condition, what, timeout=None, watch=None):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure(what, "not seen within %g s" % (WAIT if timeout is None else timeout))
+            raise TimedOut(what, "not seen within %g s" % (WAIT if timeout is None else timeout))
         time.sleep(0.05)
 
 
@@ -104,15 +115,18 @@ class Desktop(ABC):
     """One desktop with Tarnwick on it. Titles are compared exactly; controls are named as in the
     design (Command1, Text2, ...)."""
 
-    #: What the desktop has beyond a keyboard: "pointer" (clicks), "qt" (the Qt program on X11),
-    #: "windows" (Tarnwick.exe, a Windows clipboard and an X11 one beside it), "wayland".
+    #: What the desktop has beyond a keyboard (runs.ABILITIES): "pointer" (clicks), "qt" (the Qt
+    #: program), "windows" (Tarnwick.exe, a Windows clipboard and an X11 one beside it), "x11",
+    #: "wayland". A check asks for an ability with its needs mark, never for a desktop.
     abilities = frozenset()
     name = "desktop"
 
     def __init__(self, shots):
         self.shots = shots
         self.program = None
-        self.expected_windows = set()  # dialog titles the check expects to be open
+        self.env = {}  # the environment the program starts in
+        self.expected_windows = set()  # titles that may stand, one window each
+        self.focus = None  # the control of the main window that has the keyboard, as the checks moved it
         self.marks = 0
 
     # --- what each backend provides ---------------------------------------------------------
@@ -123,7 +137,8 @@ class Desktop(ABC):
 
     @abstractmethod
     def windows(self):
-        """The program's and the system's visible windows: a list of (title, focused)."""
+        """The visible windows on the desktop but its own (a window manager's, a task bar): a list
+        of (title, focused), the title None for a window that has none."""
 
     @abstractmethod
     def keys(self, *names):
@@ -135,8 +150,8 @@ class Desktop(ABC):
 
     @abstractmethod
     def clipboard_get(self):
-        """The clipboard's text as the program's side holds it, or None when it holds no text.
-        Raises Failure when it cannot be read."""
+        """The clipboard's text as the program's side holds it, or None when nobody serves text on
+        it. Raises Failure when it cannot be read."""
 
     @abstractmethod
     def clipboard_set(self, text):
@@ -162,6 +177,10 @@ class Desktop(ABC):
         """The main window's client area on the screen: x, y, width, height."""
         raise NotImplementedError
 
+    def clipboard_manager(self, work):
+        """Starts the desktop's clipboard manager; returns it, with a stop() that ends it."""
+        raise NotImplementedError("%s has no clipboard manager" % self.name)
+
     def end_program(self):
         if self.program is not None:
             self.program.end()
@@ -170,11 +189,36 @@ class Desktop(ABC):
     # --- what every backend shares ----------------------------------------------------------
 
     def start(self, env=None):
-        """Starts the program and waits until its window has the keyboard."""
+        """Starts the program and waits until its window has the keyboard, in Text1."""
         self.end_program()
         self.expected_windows = set()
         self.program = self.launch(env or {})
         self.expect_focus(expected.CAPTION, "the window titled %s opens and has the keyboard" % expected.CAPTION)
+        self.focus = expected.TAB_ORDER[0]
+
+    def reach(self, control):
+        """Puts the keyboard in a control of the main window: with a pointer a click on it, by
+        keyboard Tabs along the tab order from the control that has it."""
+        if "pointer" in self.abilities:
+            self.click(control)
+            self.focus = control
+        else:
+            self.tab(self.focus, control)
+
+    def press(self, button):
+        """Presses a button of the main window: a click on it, or by keyboard Space once it has the
+        keyboard. The button keeps the keyboard, as after a click."""
+        self.reach(button)
+        if "pointer" not in self.abilities:
+            self.keys("space")
+
+    def tab(self, start, to, *then):
+        """Tabs from one control of the main window to another along the tab order, then presses
+        the keys in then."""
+        if start != self.focus:
+            raise Failure("the check Tabs from %s" % start, "the keyboard is in %s" % self.focus)
+        self.keys(*(["Tab"] * expected.tabs_from(start, to)), *then)
+        self.focus = to
 
     def titles(self):
         return [title for title, _ in self.windows()]
@@ -182,36 +226,48 @@ class Desktop(ABC):
     def focused_title(self):
         return next((title for title, focused in self.windows() if focused), None)
 
-    def watch(self):
-        """Fails at once when a window stands that nobody expected, or the program has gone."""
+    def watch(self, program_may_end=False):
+        """Fails at once when a window stands that nobody expected (an untitled one, a second one
+        of a title), or the program has gone."""
+        seen = {}
         for title in self.titles():
-            if title != expected.CAPTION and title not in self.expected_windows:
-                raise Failure("no window appears that was not expected", "a window titled %r appeared" % title,
-                              "windows: %s" % self.describe_windows())
-        if self.program is not None and not self.program.running():
-            raise Failure("the program still runs", "it ended with %s" % self.program.process.returncode,
-                          self.program.tail())
+            seen[title] = seen.get(title, 0) + 1
+            if title not in self.expected_windows or seen[title] > 1:
+                raise Unexpected("no window appears that was not expected",
+                                 "%s appeared" % ("an untitled window" if title is None
+                                                  else "a window titled %r" % title if seen[title] == 1
+                                                  else "a second window titled %r" % title),
+                                 "windows: %s" % self.describe_windows())
+        if not program_may_end and self.program is not None and not self.program.running():
+            raise Unexpected("the program still runs", "it ended with %s" % self.program.process.returncode,
+                             self.program.tail())
 
-    def wait(self, condition, what, timeout=None, watch=True):
-        return wait_until(condition, what, timeout, self.watch if watch else None)
+    def wait(self, condition, what, timeout=None, program_may_end=False):
+        return wait_until(condition, what, timeout, lambda: self.watch(program_may_end))
 
     def describe_windows(self):
-        return ", ".join("%r%s" % (title, " (focused)" if focused else "") for title, focused in self.windows()) or "none"
+        return ", ".join("%s%s" % ("(untitled)" if title is None else repr(title), " (focused)" if focused else "")
+                         for title, focused in self.windows()) or "none"
 
     def expect_focus(self, title, what):
         """Waits until a window titled title is open and has the keyboard."""
         self.expected_windows.add(title)
         try:
             self.wait(lambda: self.focused_title() == title, what)
-        except Failure as failure:
-            raise Failure(what, "windows: %s" % self.describe_windows(), str(failure).split("\n")[-1].strip())
+        except TimedOut as timed_out:
+            raise TimedOut(what, "windows: %s" % self.describe_windows(), str(timed_out).split("\n")[-1].strip())
 
     def expect_gone(self, title, what):
-        self.wait(lambda: title not in self.titles(), what, watch=False)
+        """Waits until no window titled title stands; from then on, none may."""
+        self.wait(lambda: title not in self.titles(), what)
         self.expected_windows.discard(title)
 
-    def expect_dialog(self, title, what):
-        """A dialog opens and takes the keyboard."""
+    def expect_dialog(self, title, what, replacing=None):
+        """A dialog opens and takes the keyboard; where it replaces another (an error box the
+        prompt), that one has gone and may not come back."""
+        if replacing is not None:
+            self.expected_windows.add(title)
+            self.expect_gone(replacing, "%s: %s has closed" % (what, replacing))
         self.expect_focus(title, what)
 
     def expect_closed(self, title, what):
@@ -221,10 +277,15 @@ class Desktop(ABC):
                   "%s: the main window has the keyboard back" % what)
 
     def expect_exit(self, what):
-        """The program ends by itself, normally."""
-        code = self.program.wait_exit()
-        if code is None:
-            raise Failure("%s: the program ends" % what, "it still runs", "windows: %s" % self.describe_windows())
+        """The program ends by itself, normally, with no window of its own left; returns its code."""
+        try:
+            self.wait(lambda: not self.program.running(), "%s: the program ends" % what, program_may_end=True)
+        except TimedOut:
+            raise TimedOut("%s: the program ends" % what, "it still runs", "windows: %s" % self.describe_windows())
+        self.expected_windows = set()
+        self.wait(lambda: not self.windows(), "%s: its windows are gone with it" % what, program_may_end=True)
+        code = self.program.process.returncode
+        self.program.end()
         self.program = None
         return code
 
@@ -238,8 +299,8 @@ class Desktop(ABC):
 
         try:
             self.wait(holds, what, timeout)
-        except Failure:
-            raise Failure(what, "expected: %s" % show(text), "actual:   %s" % show(seen[0] if seen else None))
+        except TimedOut:
+            raise TimedOut(what, "expected: %s" % show(text), "actual:   %s" % show(seen[0] if seen else None))
 
     def read_focused(self, what):
         """What the focused control holds: select all and copy it, and read what the copy put on the
@@ -253,9 +314,9 @@ class Desktop(ABC):
         self.keys("ctrl+a", "ctrl+c")
         try:
             self.wait(lambda: not self.clipboard_held(), what)
-        except Failure:
-            raise Failure(what, "the focused control gave nothing to copy",
-                          "focused window: %s" % show(self.focused_title()))
+        except TimedOut:
+            raise TimedOut(what, "the focused control gave nothing to copy",
+                           "focused window: %s" % show(self.focused_title()))
         held = self.clipboard_get()
         if held is None:
             raise Failure(what, "the copy put no text on the clipboard")

@@ -1,10 +1,8 @@
 """Steps the checks share: a check that passes or fails with what it saw, a screenshot of the
-window, Tabs along the expected tab order, and the round that shows an address and the
-instructions."""
+window, and the round that shows an address and the instructions."""
 
 from desktop import Failure, show
 from expected import ABOUT_TITLE, PROMPT_TITLE
-import expected
 
 
 def ok(name):
@@ -27,18 +25,13 @@ def shot(desktop, name):
         desktop.screenshot(path)
 
 
-def tabs(desktop, start, to, then=()):
-    """Tab from one control to another along the tab order, then the keys in then."""
-    desktop.keys(*(["Tab"] * expected.tabs_from(start, to)), *then)
-
-
 def show_address_and_instructions(desktop):
     """计算 answered with the default, then 关于: the window shows an address and the instructions."""
-    tabs(desktop, "Text1", "Command1", ["space"])
+    desktop.tab("Text1", "Command1", "space")
     desktop.expect_dialog(PROMPT_TITLE, "计算 opens the prompt")
     desktop.keys("Return")
     desktop.expect_closed(PROMPT_TITLE, "Enter answers the prompt")
-    tabs(desktop, "Command1", "Command4", ["space"])
+    desktop.tab("Command1", "Command4", "space")
     desktop.expect_dialog(ABOUT_TITLE, "关于 opens the About box")
     desktop.keys("Return")
     desktop.expect_closed(ABOUT_TITLE, "Enter closes the About box")

@@ -8,14 +8,14 @@ import pytest
 
 import expected
 from expected import ABOUT_TITLE, CAPTION, ERROR_TITLE, PROMPT_TITLE
-from steps import check, ok, shot, tabs
+from steps import check, ok, shot
 
 DEFAULT_ADDRESS = "ftp://192.168.1.100:2121/sdcard1/"
 
 
 def text2_through_the_window(desktop, what):
     """What Text2 holds, seen through the window: a mark typed at its end, and all of it copied."""
-    desktop.click("Text2")
+    desktop.reach("Text2")
     desktop.keys("ctrl+End")
     desktop.type_text("|")
     return desktop.read_focused(what)
@@ -28,9 +28,10 @@ def answer_prompt_with_enter(desktop, what):
 
 
 def refuse_prompt(desktop):
-    """Esc on the prompt: the error box opens with the keyboard; Enter closes it."""
+    """Esc on the prompt: the prompt closes, the error box opens with the keyboard; Enter closes it."""
     desktop.keys("Escape")
-    desktop.expect_dialog(ERROR_TITLE, "cancelling the prompt shows the error box, which has the keyboard")
+    desktop.expect_dialog(ERROR_TITLE, "cancelling the prompt shows the error box, which has the keyboard",
+                          replacing=PROMPT_TITLE)
     desktop.keys("Return")
     desktop.expect_closed(ERROR_TITLE, "Enter closes the error box")
 
@@ -92,15 +93,14 @@ def test_mouse(desktop):
 
 
 @pytest.mark.keyboard
-@pytest.mark.needs("pointer")
 def test_keyboard(desktop):
     desktop.start()
     desktop.enter_exactly("8080", "8080 typed into Text1, where the focus starts, arrives")
     ok("8080 typed into Text1, where the focus starts, arrives")
-    tabs(desktop, "Text1", "Combo1", ["Down"])
+    desktop.tab("Text1", "Combo1", "Down")
     check("Down in Combo1 steps from 内存卡 to 手机内存", expected.COMBO1_LIST[1],
           desktop.read_focused("Combo1's text after Down"))
-    tabs(desktop, "Combo1", "Command1", ["space"])
+    desktop.tab("Combo1", "Command1", "space")
     desktop.expect_dialog(PROMPT_TITLE, "Space on 计算 opens the prompt, which has the keyboard")
     desktop.enter_exactly("ftp://10.0.0.8:", "a prefix typed into the prompt arrives")
     ok("a prefix typed into the prompt arrives")
@@ -109,16 +109,16 @@ def test_keyboard(desktop):
     ok("typed port, picked storage and typed prefix compose the address")
     desktop.expect_closed(PROMPT_TITLE, "the prompt closes")
 
-    # Enter presses the focused button, as Space does; Esc presses none. Clicking 关于 puts the
-    # focus there.
+    # Enter presses the focused button, as Space does; Esc presses none. Pressing 关于 leaves the
+    # keyboard there.
     for key in ("Return", "KP_Enter", "Escape"):
-        desktop.click("Command4")
+        desktop.press("Command4")
         close_about(desktop)
-        tabs(desktop, "Command4", "Command1", [key])
+        desktop.tab("Command4", "Command1", key)
         if key == "Escape":
-            # Whatever Esc ran would show before the About box that this click opens, and fail
+            # Whatever Esc ran would show before the About box that this press opens, and fail
             # the wait below as a window nobody expected.
-            desktop.click("Command4")
+            desktop.press("Command4")
             close_about(desktop)
             ok("Esc on 计算 runs no command")
         else:
@@ -130,15 +130,15 @@ def test_keyboard(desktop):
     # differs from an entry by a trailing space is "other".
     for storage, what in (("内", '"内" entered into Combo1 is not completed'),
                           ("内存卡 ", '"内存卡 " with a trailing space gives the root path')):
-        desktop.click("Combo1")
+        desktop.reach("Combo1")
         desktop.enter_exactly(storage, "%r entered into Combo1 arrives" % storage)
-        desktop.click("Command1")
+        desktop.press("Command1")
         answer_prompt_with_enter(desktop, "计算 opens the prompt")
         desktop.clipboard_is("ftp://192.168.1.100:8080/", what)
         ok(what)
     shot(desktop, "typed")
 
-    desktop.press_close_button()
+    desktop.close_by_frame(CAPTION)
     check("the frame's close button: the program ended normally", 0, desktop.expect_exit("the frame's close button"))
 
 
@@ -148,9 +148,9 @@ def test_keyboard_alone(desktop):
     desktop.start()
     desktop.enter_exactly("8080", "8080 typed into Text1, where the focus starts, arrives")
     ok("8080 typed into Text1, where the focus starts, arrives")
-    tabs(desktop, "Text1", "Combo1", ["Down"])
+    desktop.tab("Text1", "Combo1", "Down")
     check("Tab reaches Combo1, and Down steps from 内存卡 to 手机内存", "手机内存", desktop.read_focused("Combo1's text"))
-    tabs(desktop, "Combo1", "Command1", ["space"])
+    desktop.tab("Combo1", "Command1", "space")
     desktop.expect_dialog(PROMPT_TITLE, "Space on 计算 opens the prompt, which has the keyboard")
     shot(desktop, "keyboard-prompt")
     desktop.keys("ctrl+a")
@@ -162,14 +162,14 @@ def test_keyboard_alone(desktop):
     shot(desktop, "keyboard-address")
 
     # Back in the window the focus is on 计算 again: Tab, Enter on 清除; on to 关于, Enter.
-    tabs(desktop, "Command1", "Command2", ["Return"])
-    tabs(desktop, "Command2", "Command4", ["Return"])
+    desktop.tab("Command1", "Command2", "Return")
+    desktop.tab("Command2", "Command4", "Return")
     desktop.expect_dialog(ABOUT_TITLE, "Enter on 关于, after 清除, opens the About box")
     shot(desktop, "keyboard-about")
     desktop.keys("Return")
     desktop.expect_closed(ABOUT_TITLE, "Enter closes the About box")
     check("清除 and 关于 leave the clipboard alone", "ftp://10.0.0.9:8080/sdcard0/", desktop.clipboard_get())
-    tabs(desktop, "Command4", "Command3", ["space"])
+    desktop.tab("Command4", "Command3", "space")
     check("Space on 退出 ends the program normally", 0, desktop.expect_exit("Space on 退出"))
 
 
@@ -177,14 +177,14 @@ def test_keyboard_alone(desktop):
 # Each case pastes a port into Text1, a storage text into Combo1 and a prefix into the prompt; the
 # clipboard must then hold exactly the address given. Where a control keeps something other than
 # what was pasted into it (a single-line box keeps one line), the case says what it keeps, on the
-# desktop where it does.
+# desktops of an ability where it does.
 
 LONG_PREFIX = "ftp://" + "a" * 20000 + ":"
 LONG_PORT = "9" * 10000
 
-# name, prefix, port, storage, the address; where a desktop's controls keep something else, what
-# they keep, (prefix, port, storage), and the address, by desktop. Windows' single-line edits (Text1,
-# Combo1's field, the prompt's answer) keep a pasted text's first line.
+# name, prefix, port, storage, the address; where the controls of a desktop of some ability keep
+# something else, what they keep, (prefix, port, storage), and the address, by ability. Windows'
+# single-line edits (Text1, Combo1's field, the prompt's answer) keep a pasted text's first line.
 PASTED = [
     ("a 20,000-character prefix", LONG_PREFIX, "2121", "内存卡", LONG_PREFIX + "2121/sdcard1/", {}),
     ("a 10,000-character port", "ftp://192.168.1.5:", LONG_PORT, "手机内存",
@@ -196,26 +196,33 @@ PASTED = [
     ("control characters", "ftp://a\x01b\x7f\tc:", "21\x0721", "其\x1b它", "ftp://a\x01b\x7f\tc:21\x0721/", {}),
     ("a prefix of spaces only", "   ", "2121", "内存卡", "   2121/sdcard1/", {}),
     ("several lines", "ftp://10.0.0.1:\nsecond line", "21\n21", "内存卡\n", "ftp://10.0.0.1:\nsecond line21\n21/",
-     {"wine": (("ftp://10.0.0.1:", "21", "内存卡"), "ftp://10.0.0.1:21/sdcard1/")}),
+     {"windows": (("ftp://10.0.0.1:", "21", "内存卡"), "ftp://10.0.0.1:21/sdcard1/")}),
     ("no-break spaces and other line breaks", "ftp://10.0.0.1\u00a0:\u2028", "21\r\n21\r", "\u00a0内存卡\u2029",
      "ftp://10.0.0.1\u00a0:\u202821\r\n21\r/",
-     {"wine": (("ftp://10.0.0.1\u00a0:\u2028", "21", "\u00a0内存卡\u2029"), "ftp://10.0.0.1\u00a0:\u202821/")}),
+     {"windows": (("ftp://10.0.0.1\u00a0:\u2028", "21", "\u00a0内存卡\u2029"), "ftp://10.0.0.1\u00a0:\u202821/")}),
 ]
 
 
-@pytest.mark.pasted
-@pytest.mark.needs("pointer")
-@pytest.mark.parametrize("name, prefix, port, storage, address, elsewhere", PASTED, ids=[case[0] for case in PASTED])
-def test_pasted(desktop, name, prefix, port, storage, address, elsewhere):
-    held, address = elsewhere.get(desktop.name, ((prefix, port, storage), address))
-    desktop.start()
-    desktop.click("Text1")
+def as_kept(desktop, prefix, port, storage, address, elsewhere):
+    """What the desktop's controls keep of a case, and the address they then give."""
+    for ability, kept in elsewhere.items():
+        if ability in desktop.abilities:
+            return kept
+    return (prefix, port, storage), address
+
+
+def compute_pasted(desktop, case):
+    """Pastes a case's port, storage and prefix into a running program and computes: the clipboard
+    must then hold exactly the address the case gives."""
+    held, address = as_kept(desktop, *case[1:])
+    prefix, port, storage = case[1:4]
+    desktop.reach("Text1")
     check("the port pasted into Text1 arrives as kept", held[1],
           desktop.enter_text(port, "the port pasted into Text1 arrives", paste=True))
-    desktop.click("Combo1")
+    desktop.reach("Combo1")
     check("the storage pasted into Combo1 arrives as kept", held[2],
           desktop.enter_text(storage, "the storage pasted into Combo1 arrives", paste=True))
-    desktop.click("Command1")
+    desktop.press("Command1")
     desktop.expect_dialog(PROMPT_TITLE, "the prompt opens")
     check("the prefix pasted into the prompt arrives as kept", held[0],
           desktop.enter_text(prefix, "the prefix pasted into the prompt arrives", paste=True))
@@ -223,19 +230,40 @@ def test_pasted(desktop, name, prefix, port, storage, address, elsewhere):
     desktop.expect_gone(PROMPT_TITLE, "Enter closes the prompt")
     # Wine's multi-line edit lays out a long unbroken line in time that grows with the square of
     # its length (a 10,000-digit line takes about 14 s), so a long address is given longer.
-    desktop.clipboard_is(address, "the clipboard holds exactly the composed address", timeout=20 + len(address) / 100)
-    ok("the clipboard holds exactly the composed address")
-    check("the program is still there after the case", True, desktop.program.running())
+    desktop.clipboard_is(address, "%s: the clipboard holds exactly the composed address" % case[0],
+                         timeout=20 + len(address) / 100)
+    ok("%s: the clipboard holds exactly the composed address" % case[0])
+    desktop.expect_closed(PROMPT_TITLE, "the main window has the keyboard back")
+
+
+@pytest.mark.pasted
+@pytest.mark.parametrize("case", PASTED, ids=[case[0] for case in PASTED])
+def test_pasted(desktop, case):
+    desktop.start()
+    compute_pasted(desktop, case)
     shot(desktop, "pasted")
 
 
 @pytest.mark.pasted
-@pytest.mark.needs("pointer")
+def test_every_paste_in_one_program(desktop):
+    """All the pasted cases in turn in one program, as a user who keeps it open: each address
+    replaces the one before it in Text2 (the program copies Text2's text read back from the box, so
+    the clipboard shows what Text2 holds), whatever a case before left in the controls; then 退出
+    ends the program normally."""
+    desktop.start()
+    for case in PASTED:
+        compute_pasted(desktop, case)
+    shot(desktop, "pasted-in-one")
+    desktop.press("Command3")
+    check("退出, after every case: the program ended normally", 0, desktop.expect_exit("退出"))
+
+
+@pytest.mark.pasted
 def test_a_paste_the_program_gets_to_late_arrives(desktop):
     """On a busy machine the program handles the paste keys a while after they were pressed: what it
     then holds is read back as pasted."""
     desktop.start()
-    desktop.click("Text1")
+    desktop.reach("Text1")
     desktop.program.pause()
     later = threading.Timer(2, desktop.program.resume)
     later.start()
@@ -259,7 +287,7 @@ def compute_and_end(desktop, prefix, way):
     address = prefix + "2121/sdcard1/"
     desktop.start()
     desktop.clipboard_set("an older text, %s" % way)
-    desktop.click("Command1")
+    desktop.press("Command1")
     desktop.expect_dialog(PROMPT_TITLE, "计算 opens the prompt")
     desktop.keys("ctrl+a", "BackSpace")
     desktop.type_text(prefix)
@@ -268,7 +296,7 @@ def compute_and_end(desktop, prefix, way):
     ok("the address is on the clipboard before %s" % way)
     desktop.expect_closed(PROMPT_TITLE, "the prompt closes")
     if way == "退出":
-        desktop.click("Command3")
+        desktop.press("Command3")
     else:
         desktop.close_by_frame(CAPTION)
     check("%s, with the address on the clipboard: the program ended normally" % way, 0, desktop.expect_exit(way))
@@ -276,27 +304,30 @@ def compute_and_end(desktop, prefix, way):
 
 
 @pytest.mark.manager
-@pytest.mark.needs("pointer", "qt")
+@pytest.mark.needs("qt")
 @pytest.mark.parametrize("way", ["退出", "closing by the frame"])
 def test_address_outlives_the_program_through_a_clipboard_manager(desktop, clipboard_manager, way):
-    """On X11 the owner of the clipboard serves it, so when the Qt program ends the address stays only
-    if a clipboard manager takes it over; Qt hands it over when the program ends normally, as both
-    ways out do."""
+    """On Linux desktops the program that owns the clipboard serves it, so when the Qt program ends
+    the address stays only if a clipboard manager takes it over: on X11 Qt hands it over as the
+    program ends normally, as both ways out do; on Wayland the manager keeps a copy of every text
+    and serves the last one once its owner has gone."""
     address = compute_and_end(desktop, "ftp://10.0.7.%d:" % (1 if way == "退出" else 2), way)
-    desktop.wait(lambda: desktop.x11_clipboard_get() == address, "the address outlives the program ended by %s" % way)
+    desktop.wait(lambda: desktop.clipboard_get() == address, "the address outlives the program ended by %s" % way,
+                 program_may_end=True)
     ok("the address outlives the program ended by %s" % way)
 
 
 @pytest.mark.manager
-@pytest.mark.needs("pointer", "qt")
+@pytest.mark.needs("qt")
 def test_without_a_clipboard_manager_the_address_goes_with_the_program(desktop):
     compute_and_end(desktop, "ftp://10.0.7.9:", "退出")
-    desktop.wait(lambda: desktop.x11_clipboard_get() is None, "with no clipboard manager the address goes with the program")
-    ok("with no clipboard manager the address goes with the program")
+    desktop.wait(lambda: desktop.clipboard_get() is None, "with no clipboard manager the address goes with the program",
+                 program_may_end=True)
+    ok("with no clipboard manager the address goes with the program: nobody serves the clipboard")
 
 
 @pytest.mark.manager
-@pytest.mark.needs("pointer", "windows")
+@pytest.mark.needs("windows")
 @pytest.mark.parametrize("way", ["退出", "closing by the frame"])
 def test_address_stays_on_the_windows_clipboard_after_the_program(desktop, way):
     """Windows keeps what a program put on the clipboard after the program ends: read by another
@@ -307,7 +338,7 @@ def test_address_stays_on_the_windows_clipboard_after_the_program(desktop, way):
 
 
 @pytest.mark.keyboard
-@pytest.mark.needs("pointer", "windows")
+@pytest.mark.needs("windows")
 @pytest.mark.parametrize("locale, code_page", [("zh_CN.UTF-8", 936), ("en_US.UTF-8", 1252)])
 def test_the_same_addresses_under_chinese_and_western_code_pages(desktop, locales, locale, code_page):
     """Tarnwick.exe is a Unicode program: under a Chinese system (code page 936) and a Western one
@@ -317,16 +348,17 @@ def test_the_same_addresses_under_chinese_and_western_code_pages(desktop, locale
     for storage, address in (("手机内存", "ftp://192.168.1.100:2121/sdcard0/"),
                              ("其它", "ftp://192.168.1.100:2121/"),
                              ("内存卡", "ftp://192.168.1.100:2121/sdcard1/")):
-        desktop.click("Combo1")
+        desktop.reach("Combo1")
         desktop.enter_exactly(storage, "%s entered into Combo1 arrives" % storage)
-        desktop.click("Command1")
+        desktop.press("Command1")
         answer_prompt_with_enter(desktop, "计算 opens the prompt")
         desktop.clipboard_is(address, "%s gives %s" % (storage, address))
         ok("under code page %d, %s gives %s" % (code_page, storage, address))
-    desktop.click("Command3")
+    desktop.press("Command3")
     check("退出: the program ended normally", 0, desktop.expect_exit("退出"))
 
 
+@pytest.mark.icon
 @pytest.mark.needs("x11")
 def test_the_window_manager_gets_the_icon_in_every_size(desktop):
     """The task bar and the window's frame show the program's icon: every size of it, each on its

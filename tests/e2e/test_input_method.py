@@ -3,7 +3,7 @@ engine (ibus_engine.py), with the program using Qt's IBus plugin."""
 
 import pytest
 
-from desktop import Failure
+from desktop import TimedOut
 from expected import CAPTION, PROMPT_TITLE
 from steps import check, ok, shot
 
@@ -16,13 +16,13 @@ def commit_into(desktop, ibus, text, what):
     desktop.keys("ctrl+a", "F8")
     try:
         desktop.wait(lambda: ibus.said("committed") > commits, what)
-    except Failure:
-        raise Failure(what, "the input method saw no F8")
+    except TimedOut:
+        raise TimedOut(what, "the input method saw no F8")
     check(what, text, desktop.read_focused(what))
 
 
 @pytest.mark.input_method
-@pytest.mark.needs("pointer", "qt")
+@pytest.mark.needs("qt")
 def test_text_committed_by_an_input_method(desktop, ibus):
     focused = ibus.said("focus-in")
     # Qt's IBus plugin finds the daemon through the address file it keeps in the user's home, so
@@ -33,16 +33,16 @@ def test_text_committed_by_an_input_method(desktop, ibus):
     ok("the program's input context reaches IBus")
     # Full-width digits, as a Chinese input method in its full-width mode commits them.
     commit_into(desktop, ibus, "２３４５", "a port committed by the input method arrives in Text1")
-    desktop.click("Combo1")
+    desktop.reach("Combo1")
     commit_into(desktop, ibus, "手机内存", "a storage committed by the input method arrives in Combo1's field")
-    desktop.click("Command1")
+    desktop.press("Command1")
     desktop.expect_dialog(PROMPT_TITLE, "计算 opens the prompt")
     commit_into(desktop, ibus, "ftp://192.168.1.8:", "a prefix committed by the input method arrives in the prompt")
     desktop.keys("Return")
     desktop.expect_closed(PROMPT_TITLE, "Enter closes the prompt")
     desktop.clipboard_is("ftp://192.168.1.8:２３４５/sdcard0/", "the committed texts compose the address")
     ok("the committed texts compose the address")
-    desktop.click("Text2")
+    desktop.reach("Text2")
     commit_into(desktop, ibus, "地址：ftp://192.168.1.8:２３４５/sdcard0/",
                 "a text committed by the input method arrives in Text2")
     shot(desktop, "input-method")

@@ -5,7 +5,8 @@ button is within reach. Screens as people have them: small laptop screens at hig
 import pytest
 
 import expected
-from steps import check, ok, shot
+from desktop import TimedOut
+from steps import check, ok
 
 PANEL = 40  # a task bar along the bottom, as desktops have
 
@@ -41,7 +42,7 @@ def screen_desktop(request, backend, shots, tmp_path):
 
 
 @pytest.mark.scaled
-@pytest.mark.needs("pointer")
+@pytest.mark.needs("pointer", "x11")
 @pytest.mark.parametrize("screen_desktop, width, height, scale, fits",
                          [pytest.param(p.values, *p.values, id=p.id) for p in SCREENS], indirect=["screen_desktop"])
 def test_the_whole_window_opens_on_the_screen(screen_desktop, width, height, scale, fits):
@@ -57,7 +58,7 @@ def test_the_whole_window_opens_on_the_screen(screen_desktop, width, height, sca
     # The window manager frames the window after it maps, and the program may then move it.
     try:
         desktop.wait(whole_on_screen, "the whole window, frame included, comes to stand on the screen")
-    except Exception:
+    except TimedOut:
         check("the whole window, frame included, is on the %d × %d screen, above its task bar" % (width, height),
               "within 0, 0, %d, %d" % (width, work_height), "frame at %s" % (desktop.frame_geometry(),))
     ok("the whole window, frame included, is on the %d × %d screen, above its task bar" % (width, height))

@@ -44,7 +44,7 @@ def scaled_desktop(request, backend, shots, tmp_path):
 
 
 @pytest.mark.scaled
-@pytest.mark.needs("pointer")
+@pytest.mark.needs("x11")
 def test_window_grows_with_the_density(scaled_desktop):
     desktop = scaled_desktop
     desktop.start()

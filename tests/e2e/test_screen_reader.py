@@ -2,7 +2,9 @@
 and the label that names it, the four buttons, the focus moving along the tab order as Tab is
 pressed from outside, and the instructions in Label4 after 关于 is pressed through the button's
 accessible action. The accessibility bus is started by D-Bus itself, on the session bus of the
-test, as on a desktop."""
+test, as on a desktop. A read that AT-SPI answers with an error fails the check: a tree that could
+not be read shows nothing, and nothing is not proof. The tree is read once the windows stand (a
+dialog is read once it has the keyboard, gone once its window has gone), not while they change."""
 
 import os
 import time
@@ -16,17 +18,8 @@ from steps import check
 LABELS = {"Text1": "text", "Combo1": "combo box", "Text2": "text"}
 
 
-def until(condition):
-    """Polls condition until it gives something true, for WAIT seconds; returns what it gave."""
-    deadline = time.monotonic() + WAIT
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(0.05)
-
-
 def application(pyatspi):
+    """The program's node on the accessibility bus, or None while it has none."""
     registry = pyatspi.Registry.getDesktop(0)
     for i in range(registry.childCount):
         child = registry.getChildAtIndex(i)
@@ -36,37 +29,40 @@ def application(pyatspi):
 
 
 def descendants(node):
-    """Every object under node. An object that goes away while it is read (a dialog closing) is
-    passed over: the checks poll until what they wait for holds."""
-    from gi.repository import GLib
-    try:
-        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
-    except GLib.GError:
-        return
-    for child in children:
+    """Every object under node."""
+    for child in [node.getChildAtIndex(i) for i in range(node.childCount)]:
         if child is None:
-            continue
+            raise AssertionError("AT-SPI gave no object for a child of %r" % node.name)
         yield child
         yield from descendants(child)
 
 
-def role(node):
-    from gi.repository import GLib
-    try:
-        return node.getRoleName()
-    except GLib.GError:
-        return None
+def top_level(app, title):
+    """The program's window or dialog named title (a child of the application), or None."""
+    return next((node for node in (app.getChildAtIndex(i) for i in range(app.childCount))
+                 if node is not None and node.name == title), None)
 
 
 def start_read(desktop, accessibility_bus, env=None):
     """Starts the program with its accessibility bridge on; gives pyatspi and the program's node.
     The reader and the program meet on the test's session bus."""
-    os.environ.update(DBUS_SESSION_BUS_ADDRESS=accessibility_bus.address, DISPLAY=desktop.env["DISPLAY"])
+    os.environ.update(DBUS_SESSION_BUS_ADDRESS=accessibility_bus.address)
     import pyatspi
     desktop.start(dict(env or {}, DBUS_SESSION_BUS_ADDRESS=accessibility_bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    app = until(lambda: application(pyatspi))
-    assert app is not None, "the program appears on the accessibility bus"
+    app = desktop.wait(lambda: application(pyatspi), "the program appears on the accessibility bus")
     return pyatspi, app
+
+
+def open_dialog(desktop, app, title, what, replacing=None):
+    """Waits until the dialog titled title has the keyboard, and gives its node."""
+    desktop.expect_dialog(title, what, replacing=replacing)
+    return desktop.wait(lambda: top_level(app, title), "%s: the screen reader finds it" % what)
+
+
+def closed_dialog(desktop, app, title, what):
+    """Waits until the dialog titled title has gone, and the screen reader finds it gone too."""
+    desktop.expect_closed(title, what)
+    desktop.wait(lambda: top_level(app, title) is None, "%s: gone for the screen reader too" % what)
 
 
 @pytest.mark.screen_reader
@@ -87,8 +83,9 @@ def test_read_through_atspi(desktop, accessibility_bus):
             node = node.parent  # the editable combo box's own field
         return ((labelled_by(node) or [node.name])[0], node.getRoleName())
 
-    window = app.getChildAtIndex(0)
-    check("the window is a frame named Tarnwick", (expected.CAPTION, "frame"), (window.name, window.getRoleName()))
+    window = top_level(app, expected.CAPTION)
+    check("the window is a frame named Tarnwick", (expected.CAPTION, "frame"),
+          (window.name, window.getRoleName()) if window else None)
 
     everything = list(descendants(window))
     inputs = {}
@@ -112,7 +109,7 @@ def test_read_through_atspi(desktop, accessibility_bus):
         return (expected.text_of(name), "push button")
 
     walk = [heard(name) for name in expected.TAB_ORDER[1:] + expected.TAB_ORDER[:1]]
-    focused, pressed = [], [0]
+    focused, pressed, failed = [], [0], []
 
     def on_focus(event):
         if event.detail1 == 1 and pressed[0] > 0:
@@ -124,17 +121,25 @@ def test_read_through_atspi(desktop, accessibility_bus):
     def press_tab():
         """Called every 50 ms in the AT-SPI event loop: presses Tab once the last Tab's focus event
         has come, until the walk is done or the wait runs out."""
-        if len(focused) >= len(walk) or time.monotonic() > give_up:
+        try:
+            desktop.watch()
+            if len(focused) >= len(walk) or time.monotonic() > give_up:
+                pyatspi.Registry.stop()
+                return False
+            if len(focused) == pressed[0]:
+                pressed[0] += 1
+                desktop.keys("Tab")
+            return True
+        except Exception as error:  # handed back to the check from the event loop below
+            failed.append(error)
             pyatspi.Registry.stop()
             return False
-        if len(focused) == pressed[0]:
-            pressed[0] += 1
-            desktop.keys("Tab")
-        return True
 
     GLib.timeout_add(50, press_tab)
     pyatspi.Registry.start()
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    if failed:
+        raise failed[0]
     check("Tab moves the focus, as a screen reader hears it, along the tab order", walk, focused[:len(walk)])
 
     # 关于, pressed through its accessible action: the instructions are then Label4's text, read
@@ -143,18 +148,17 @@ def test_read_through_atspi(desktop, accessibility_bus):
                  and node.name == expected.text_of("Command4"))
     action = about.queryAction()
     check("关于 offers the action Press", "Press", action.getName(0))
-    desktop.expected_windows.add(expected.ABOUT_TITLE)
     action.doAction(0)
-    box = until(lambda: next((node for node in descendants(application(pyatspi)) if role(node) in ("alert", "dialog")
-                              and node.name == expected.ABOUT_TITLE), None))
-    check("the About box opens as an alert named 关于", expected.ABOUT_TITLE, box.name if box else None)
-    label4 = until(lambda: next((node for node in descendants(app.getChildAtIndex(0))
-                                 if node.getRoleName() == "label" and node.name == expected.INSTRUCTIONS), None))
-    check("Label4 reads the connection instructions", True, label4 is not None)
+    box = open_dialog(desktop, app, expected.ABOUT_TITLE, "关于, pressed through its action, opens the About box")
+    check("the About box is an alert named 关于", (expected.ABOUT_TITLE, "alert"), (box.name, box.getRoleName()))
+    label4 = desktop.wait(lambda: next((node for node in descendants(window) if node.getRoleName() == "label"
+                                        and node.name == expected.INSTRUCTIONS), None),
+                          "Label4 reads the connection instructions while the box is open")
+    check("Label4 reads the connection instructions", expected.INSTRUCTIONS, label4.name)
     ok_button = next(node for node in descendants(box) if node.getRoleName() == "push button"
                      and node.name in ("OK", "确定"))
     ok_button.queryAction().doAction(0)
-    check("OK closes the About box", True, until(lambda: dialog_gone(pyatspi)))
+    closed_dialog(desktop, app, expected.ABOUT_TITLE, "OK closes the About box")
 
 
 @pytest.mark.screen_reader
@@ -164,10 +168,6 @@ def test_the_dialogs_buttons_speak_the_desktops_language(desktop, accessibility_
     """The prompt's and the boxes' OK and Cancel are the platform's own, in the desktop's language."""
     pyatspi, app = start_read(desktop, accessibility_bus, {"LANG": locale, "LC_ALL": locale, "LANGUAGE": ""})
 
-    def dialog(title):
-        return until(lambda: next((node for node in descendants(application(pyatspi)) if role(node) in ("alert", "dialog")
-                                   and node.name == title), None))
-
     def buttons(node):
         return sorted(child.name for child in descendants(node) if child.getRoleName() == "push button")
 
@@ -175,24 +175,18 @@ def test_the_dialogs_buttons_speak_the_desktops_language(desktop, accessibility_
         next(child for child in descendants(node) if child.getRoleName() == "push button"
              and child.name == name).queryAction().doAction(0)
 
-    window = app.getChildAtIndex(0)
+    window = top_level(app, expected.CAPTION)
     compute = next(node for node in descendants(window) if node.getRoleName() == "push button"
                    and node.name == expected.text_of("Command1"))
-    desktop.expected_windows.update(expected.DIALOG_TITLES)
     compute.queryAction().doAction(0)
-    prompt = dialog(expected.PROMPT_TITLE)
-    assert prompt is not None, "计算 opens the prompt"
+    prompt = open_dialog(desktop, app, expected.PROMPT_TITLE, "计算, pressed through its action, opens the prompt")
     check("under %s the prompt's buttons are %s and %s" % (locale, ok, cancel), sorted([ok, cancel]), buttons(prompt))
     press(prompt, cancel)
-    error = dialog(expected.ERROR_TITLE)
-    assert error is not None, "cancelling the prompt opens the error box"
+    error = open_dialog(desktop, app, expected.ERROR_TITLE, "%s on the prompt opens the error box" % cancel,
+                        replacing=expected.PROMPT_TITLE)
     check("under %s the error box's buttons are %s and %s" % (locale, ok, cancel), sorted([ok, cancel]), buttons(error))
     press(error, ok)
-    check("%s closes the error box" % ok, True, until(lambda: dialog_gone(pyatspi)))
-
-
-def dialog_gone(pyatspi):
-    return not any(role(node) in ("alert", "dialog") for node in descendants(application(pyatspi)))
+    closed_dialog(desktop, app, expected.ERROR_TITLE, "%s closes the error box" % ok)
 
 
 @pytest.mark.screen_reader

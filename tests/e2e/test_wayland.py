@@ -27,15 +27,19 @@ def test_the_window_as_the_compositor_has_it(desktop):
 @pytest.mark.compositor
 @pytest.mark.needs("wayland")
 def test_closing_by_the_compositor_ends_the_program_every_time(desktop):
-    ended = 0
+    ended, why = 0, []
     for _ in range(10):
         desktop.start()
         desktop.close_by_frame(expected.CAPTION)
         try:
-            ended += desktop.expect_exit("closing by the compositor") == 0
-        except Failure:
+            code = desktop.expect_exit("closing by the compositor")
+            ended += code == 0
+            if code != 0:
+                why.append("it ended with %s" % code)
+        except Failure as failure:
+            why.append(str(failure))
             desktop.end_program()
-    check("closing the window from the compositor ends the program normally, every time of 10", 10, ended)
+    check("closing the window from the compositor ends the program normally, every time of 10", (10, []), (ended, why))
 
 
 @pytest.mark.compositor

@@ -2,13 +2,13 @@
 virtual keyboard of the compositor's (helpers/wayland_keys.c), the clipboard read and written by
 wl-paste and wl-copy, the windows read from the compositor (swaymsg) and photographed (grim).
 
-sway refuses to run as root: as root, the compositor, the program and the tools run as an
-unprivileged user made for the tests (tarnwick-test)."""
+sway refuses to run as root, and what shares a session with the program (its session bus, IBus,
+the accessibility bus, a clipboard manager) must run as the program's user. So the whole Wayland
+run runs as an unprivileged user, as a desktop session does (as_test_user.py starts it so)."""
 
 import glob
 import json
 import os
-import pwd
 import select
 import shutil
 import subprocess
@@ -16,38 +16,25 @@ import tempfile
 
 import expected
 from desktop import WAIT, Desktop, Failure, Program, wait_until
-
-TEST_USER = "tarnwick-test"
+from x11 import ClipboardManager
 
 
 class Sway:
     def __init__(self, work, keyboard, scale=None):
-        self.work = work
-        self.user = None
         if os.geteuid() == 0:
-            try:
-                pwd.getpwnam(TEST_USER)
-            except KeyError:
-                subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", TEST_USER],
-                               check=True)
-            self.user = TEST_USER
-            os.chmod(work, 0o755)
-        # As the test user alone: groups too, or sway refuses, as it could take root back.
-        self.as_user = {"user": self.user, "group": pwd.getpwnam(self.user).pw_gid, "extra_groups": []} if self.user else {}
+            raise Failure("the Wayland desktop starts", "sway refuses to run as root: start the run through "
+                                                        "tests/e2e/as_test_user.py, as CTest does")
+        self.work = work
         # A runtime folder with a short path: sway's socket is named after it, and a socket's
         # name has room for 107 bytes.
         self.runtime = tempfile.mkdtemp(prefix="tarnwick-wl-")
         self.home = os.path.join(work, "home")
-        for folder in (self.runtime, self.home):
-            os.makedirs(folder, mode=0o700, exist_ok=True)
-            if self.user:
-                os.chown(folder, pwd.getpwnam(self.user).pw_uid, -1)
+        os.makedirs(self.home, mode=0o700, exist_ok=True)
         config = os.path.join(work, "sway.conf")
         with open(config, "w") as file:
             file.write("output HEADLESS-1 resolution 1280x1024 position 0 0%s\n" % (" scale %s" % scale if scale else ""))
             file.write("xwayland disable\ndefault_border normal\n")
             file.write('for_window [app_id="%s"] floating enable\n' % expected.APP_ID)
-        os.chmod(config, 0o644)
         self.env = {"PATH": os.environ["PATH"], "HOME": self.home, "XDG_RUNTIME_DIR": self.runtime,
                     "LANG": "C.UTF-8"}
         for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
@@ -56,16 +43,15 @@ class Sway:
         self.compositor = subprocess.Popen(
             ["sway", "-c", config], env=dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                                              WLR_LIBINPUT_NO_DEVICES="1"),
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "sway.log"), "wb"), **self.as_user)
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "sway.log"), "wb"))
         socket = wait_until(lambda: glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")), "sway starts")[0]
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1")), "sway's Wayland socket")
         self.env.update(WAYLAND_DISPLAY="wayland-1", SWAYSOCK=socket)
-        self.keyboard = subprocess.Popen([keyboard], env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                         **self.as_user)
+        self.keyboard = subprocess.Popen([keyboard], env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.press("key Shift_L")  # makes it the seat's keyboard
 
     def run(self, *argv, **kwargs):
-        return subprocess.run(list(argv), env=self.env, timeout=WAIT, **self.as_user, **kwargs)
+        return subprocess.run(list(argv), env=self.env, timeout=WAIT, **kwargs)
 
     def press(self, command):
         """One command to the virtual keyboard; returns once the compositor has the keys."""
@@ -77,15 +63,18 @@ class Sway:
             raise Failure("the virtual keyboard presses %s" % command, answer)
 
     def tree(self):
-        """The compositor's windows: dicts with title, app_id, rect (x, y, width, height), focused."""
+        """The compositor's windows: dicts with title (None if untitled), app_id, rect (x, y, width,
+        height), focused."""
         done = self.run("swaymsg", "-t", "get_tree", "-r", capture_output=True)
+        if done.returncode != 0:
+            raise Failure("sway tells its windows", done.stderr.decode(errors="replace"))
         found = []
 
         def walk(node):
-            if node.get("type") in ("con", "floating_con") and node.get("name") is not None and not node.get("nodes"):
+            if node.get("type") in ("con", "floating_con") and not node.get("nodes") and "pid" in node:
                 r = node["window_rect"]
                 outer = node["rect"]
-                found.append({"title": node["name"], "app_id": node.get("app_id"), "focused": node.get("focused"),
+                found.append({"title": node.get("name"), "app_id": node.get("app_id"), "focused": node.get("focused"),
                               "rect": (outer["x"] + r["x"], outer["y"] + r["y"], r["width"], r["height"])})
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
@@ -102,7 +91,7 @@ class Sway:
 
 
 class WaylandDesktop(Desktop):
-    abilities = frozenset({"wayland"})
+    abilities = frozenset({"qt", "wayland"})
     name = "wayland"
 
     def __init__(self, shots, work, sway, program):
@@ -111,10 +100,10 @@ class WaylandDesktop(Desktop):
         self.sway = sway
         self.program_path = program
         self.copier = None
+        self.env = dict(sway.env, QT_QPA_PLATFORM="wayland")
 
     def launch(self, env):
-        return Program([self.program_path], dict(self.sway.env, QT_QPA_PLATFORM="wayland", **env),
-                       os.path.join(self.work, "program.log"), self.sway.as_user)
+        return Program([self.program_path], dict(self.env, **env), os.path.join(self.work, "program.log"))
 
     def windows(self):
         return [(window["title"], bool(window["focused"])) for window in self.sway.tree()]
@@ -139,17 +128,20 @@ class WaylandDesktop(Desktop):
         try:
             done = self.sway.run("wl-paste", "--no-newline", capture_output=True)
         except subprocess.TimeoutExpired:
-            raise Failure("the Wayland clipboard can be read", "wl-paste did not answer")
+            raise Failure("the Wayland clipboard can be read", "wl-paste did not answer within %g s" % WAIT)
         if done.returncode != 0:
-            return None
+            said = done.stderr.decode(errors="replace").strip()
+            if said == "No selection":
+                return None  # nobody offers anything on the clipboard
+            raise Failure("the Wayland clipboard can be read", "wl-paste: %s" % said)
         return done.stdout.decode("utf-8", "surrogateescape")
 
     def clipboard_set(self, text):
         if self.copier is not None and self.copier.poll() is None:
             self.copier.terminate()
             self.copier.wait()
-        self.copier = subprocess.Popen(["wl-copy", "--foreground"], env=self.sway.env, **self.sway.as_user,
-                                       stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.copier = subprocess.Popen(["wl-copy", "--foreground"], env=self.sway.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
         self.copier.stdin.write(text.encode("utf-8", "surrogatepass"))
         self.copier.stdin.close()
         self.clipboard_is(text, "another program puts %s on the clipboard" % ascii(text[:40]))
@@ -158,13 +150,29 @@ class WaylandDesktop(Desktop):
         # wl-copy serves the clipboard until another client takes it, and then ends.
         return self.copier is not None and self.copier.poll() is None
 
+    def clipboard_manager(self, work):
+        """clipman, the clipboard manager of wlroots desktops: wl-paste hands it every text copied;
+        when the program that served the clipboard ends, it serves the last text itself."""
+        for tool in ("clipman", "wl-paste"):
+            if shutil.which(tool) is None:
+                raise Failure("the clipboard manager can start", "%s is not installed" % tool)
+        history = os.path.join(work, "clipman.json")
+        manager = ClipboardManager(["wl-paste", "--type", "text", "--watch", "clipman", "store",
+                                    "--histpath=%s" % history], self.sway.env, os.path.join(work, "clipman.log"),
+                                   lambda: manager.process.poll() is None)
+        # Up once it has stored what stands on the clipboard: a text of the test's own.
+        self.clipboard_set("the clipboard manager is up")
+        wait_until(lambda: os.path.exists(history) and "the clipboard manager is up" in open(history).read(),
+                   "the clipboard manager (clipman) records the clipboard")
+        return manager
+
     def close_by_frame(self, title):
         """What a window's close button asks of the compositor: to close the window."""
-        self.sway.run("swaymsg", '[title="^%s$"] kill' % title, capture_output=True)
+        done = self.sway.run("swaymsg", '[title="^%s$"] kill' % title, capture_output=True)
+        if done.returncode != 0:
+            raise Failure("sway closes the window titled %s" % title, done.stdout.decode(errors="replace"))
 
     def screenshot(self, path):
-        if self.sway.user:
-            os.chown(os.path.dirname(path), pwd.getpwnam(self.sway.user).pw_uid, -1)
         self.sway.run("grim", path, check=True)
 
     def close(self):

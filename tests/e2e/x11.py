@@ -8,8 +8,9 @@ import shutil
 import subprocess
 import tempfile
 import time
+from pathlib import Path
 
-from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror, protocol
+from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror
 
 import expected
 from desktop import WAIT, Desktop, Failure, Program, wait_until
@@ -35,6 +36,7 @@ class VirtualDisplay:
         self.env = {"DISPLAY": self.name}
         self.x = wait_until(self._connect, "the virtual display answers")
         self.window_manager = None
+        self.own_windows = set()  # the desktop's own windows (a task bar): not the program's
 
     def _connect(self):
         try:
@@ -89,6 +91,7 @@ class VirtualDisplay:
         panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, height])
         # Where it asks to stand, as a panel does: else the window manager centres it.
         panel.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.PPosition, x=0, y=full - height)
+        self.own_windows.add(panel.id)
         panel.map()
         self.x.sync()
         def work_area():
@@ -120,14 +123,22 @@ class VirtualDisplay:
 
 
 class X11Windows:
-    """The titled, visible top-level windows of one X display and which of them has the focus."""
+    """The visible top-level windows of one X display, their titles, and which of them has the
+    focus."""
 
-    def __init__(self, x):
+    # An untitled window is reported once it has stood for this long: a window manager's frame
+    # stands empty for a moment as its client goes, and a window may be mapped a moment before
+    # its title is set.
+    UNTITLED_GRACE = 1.0
+
+    def __init__(self, x, own_windows=()):
         self.x = x
         self.root = x.screen().root
+        self.own_windows = own_windows
         self.net_wm_name = x.intern_atom("_NET_WM_NAME")
         self.utf8 = x.intern_atom("UTF8_STRING")
         self.wm_check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        self.untitled_since = {}
 
     def window_manager_windows(self):
         """The window a window manager keeps to show that it runs: not one of the desktop's."""
@@ -149,35 +160,39 @@ class X11Windows:
             pass
         return None
 
-    def titled(self):
-        """(window, title) for each visible window with a title, the frames of a window manager
-        looked through."""
+    def listed(self):
+        """(window, title) for each visible top-level window but the window manager's and the
+        desktop's own, its frame looked through; title None for an untitled one."""
         found = []
         try:
             children = self.root.query_tree().children
         except xerror.XError:
             return found
-        ignored = self.window_manager_windows()
+        ignored = self.window_manager_windows() | set(self.own_windows)
+        now = time.monotonic()
+        untitled = set()
         for top in children:
             if top.id in ignored:
                 continue
             try:
                 if top.get_attributes().map_state != X.IsViewable:
                     continue
+                inner = top.query_tree().children
             except xerror.XError:
                 continue
             title = self.title(top)
             if title is not None:
                 found.append((top, title))
                 continue
-            try:
-                inner = top.query_tree().children
-            except xerror.XError:
+            titled = [(child, self.title(child)) for child in inner]
+            titled = [(child, name) for child, name in titled if name is not None]
+            if titled:
+                found += titled
                 continue
-            for child in inner:
-                title = self.title(child)
-                if title is not None:
-                    found.append((child, title))
+            untitled.add(top.id)
+            if now - self.untitled_since.setdefault(top.id, now) >= self.UNTITLED_GRACE:
+                found.append((top, None))
+        self.untitled_since = {key: since for key, since in self.untitled_since.items() if key in untitled}
         return found
 
     def top_level_of(self, window):
@@ -198,46 +213,58 @@ class X11Windows:
         return self.top_level_of(focus)
 
     def listing(self):
-        """(title, focused) for each titled window."""
+        """(title, focused) for each window."""
         self.x.sync()
         focused = self.focused()
         result = []
-        for window, title in self.titled():
+        for window, title in self.listed():
             top = self.top_level_of(window)
             result.append((title, focused is not None and top is not None and top.id == focused.id))
         return result
 
     def find(self, title):
-        return next((window for window, name in self.titled() if name == title), None)
+        return next((window for window, name in self.listed() if name == title), None)
 
     def client_origin(self, window):
         origin = window.translate_coords(self.root, 0, 0)
         return -origin.x, -origin.y
 
-    def send_delete(self, window):
-        """What a frame's close button sends: WM_DELETE_WINDOW."""
-        protocols = self.x.intern_atom("WM_PROTOCOLS")
-        delete = self.x.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        self.x.flush()
-
     def selection_owner(self, name):
-        return self.x.get_selection_owner(self.x.intern_atom(name))
+        """The window that owns a selection, or 0 where none does."""
+        owner = self.x.get_selection_owner(self.x.intern_atom(name))
+        return getattr(owner, "id", owner) or 0
 
 
-def x11_clipboard_get(env, timeout=5):
-    """The X11 clipboard's text, or None when nobody serves text. Raises Failure when the owner does
-    not answer."""
+def x11_clipboard_get(env, owner, timeout=5):
+    """The X11 clipboard's text, or None when nobody owns the clipboard. owner() gives its owner.
+    Raises Failure when it cannot be read: its owner does not answer, or offers no text."""
+    if not owner():
+        return None
     try:
         done = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"], env=env,
                               capture_output=True, timeout=timeout)
     except subprocess.TimeoutExpired:
         raise Failure("the X11 clipboard can be read", "its owner did not answer within %d s" % timeout)
     if done.returncode != 0:
-        return None
+        if not owner():
+            return None  # its owner left as it was read
+        raise Failure("the X11 clipboard can be read", "xclip: %s" % done.stderr.decode(errors="replace").strip())
     return done.stdout.decode("utf-8", "surrogateescape")
+
+
+class ClipboardManager:
+    """A clipboard manager in a process group of its own; running() tells whether it does its work."""
+
+    def __init__(self, argv, env, log, running):
+        self.process = subprocess.Popen(argv, env=env, start_new_session=True, stdout=subprocess.DEVNULL,
+                                        stderr=open(log, "wb"))
+        self.running = running
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, 15)
+            self.process.wait()
+        wait_until(lambda: not self.running(), "the clipboard manager stops")
 
 
 class X11Desktop(Desktop):
@@ -261,7 +288,7 @@ class X11Desktop(Desktop):
         self.env.update(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime)
         self.env.update(extra_env or {})
         self.x = xdisplay.Display(display.name)
-        self.x11 = X11Windows(self.x)
+        self.x11 = X11Windows(self.x, display.own_windows)
         self.clipboard_servers = []
 
     def launch(self, env):
@@ -322,19 +349,12 @@ class X11Desktop(Desktop):
         x, y, width, height = expected.rect(control)
         self.xdotool("mousemove", str(left + x + width // 2), str(top + y + height // 2), "click", "1")
 
-    def press_close_button(self):
-        """Clicks the close button of the main window's frame, as a user does: openbox draws it at
-        the right end of the title bar."""
-        x, y, width, _ = self.frame_geometry()
-        _, client_y, _, _ = self.main_geometry()
-        self.click_at((x + width - 10, y + (client_y - y) // 2))
-
     def click_at(self, point):
         self.xdotool("mousemove", str(point[0]), str(point[1]), "click", "1")
 
     def x11_clipboard_get(self):
         """The X11 clipboard, as Linux programs read it."""
-        return x11_clipboard_get(self.env)
+        return x11_clipboard_get(self.env, lambda: self.selection_owner("CLIPBOARD"))
 
     def clipboard_get(self):
         return self.x11_clipboard_get()
@@ -352,13 +372,37 @@ class X11Desktop(Desktop):
         return bool(self.clipboard_servers) and self.clipboard_servers[-1].poll() is None
 
     def close_by_frame(self, title):
+        """Clicks the close button of the window's frame, as a user does: openbox draws it at the
+        right end of the title bar."""
         window = self.x11.find(title)
         if window is None:
             raise Failure("a window titled %s is there to close" % title, "windows: %s" % self.describe_windows())
-        self.x11.send_delete(window)
+        frame = self.x11.top_level_of(window)
+        if frame is None or frame.id == window.id:
+            raise Failure("the window titled %s has a frame to close it by" % title, "the window manager gave it none")
+        geometry = frame.get_geometry()
+        x, y = self.x11.client_origin(frame)
+        _, client_y = self.x11.client_origin(window)
+        self.click_at((x + geometry.width - 10, y + (client_y - y) // 2))
 
     def selection_owner(self, name):
         return self.x11.selection_owner(name)
+
+    def clipboard_manager(self, work):
+        """xfce4-clipman, Xfce's clipboard manager, with its own session bus and folders, in a
+        process group of its own; up once it owns the CLIPBOARD_MANAGER selection."""
+        for tool in ("xfce4-clipman", "dbus-run-session"):
+            if shutil.which(tool) is None:
+                raise Failure("the clipboard manager can start", "%s is not installed" % tool)
+        home = Path(work) / "manager"
+        for folder in ("config", "cache", "data"):
+            (home / folder).mkdir(parents=True, exist_ok=True)
+        env = dict(self.env, HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_CACHE_HOME=str(home / "cache"),
+                   XDG_DATA_HOME=str(home / "data"))
+        manager = ClipboardManager(["dbus-run-session", "--", "xfce4-clipman"], env, home / "manager.log",
+                                   lambda: self.selection_owner("CLIPBOARD_MANAGER") != 0)
+        wait_until(manager.running, "the clipboard manager (xfce4-clipman) takes the clipboard manager's role")
+        return manager
 
     def screenshot(self, path):
         # ImageMagick reads each window's own contents: xwd's read of the root window shows Qt's
