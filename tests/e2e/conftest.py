@@ -89,27 +89,35 @@ def needs_of(item):
     return {ability for mark in item.iter_markers("needs") for ability in mark.args}
 
 
-def pytest_collection_modifyitems(config, items):
-    """What a run holds: the checks of its groups that can apply to its desktop. A check that
-    cannot apply is not collected there; one of another group is another run's."""
+def held_here(config, item):
+    """Whether a check is in this run: its group is the run's and it can apply to the desktop. A
+    check not held is recorded with the reason, for the run's header."""
+    group = group_of(item)
     if config.getoption("--every-check"):
-        for item in items:
-            group_of(item)
-        return
+        return True
+    lacking = needs_of(item) - ABILITIES[config.getoption("--backend")]
     run = RUNS.get(config.getoption("--run"))
-    abilities = ABILITIES[config.getoption("--backend")]
-    kept = []
-    for item in items:
-        group = group_of(item)
-        lacking = needs_of(item) - abilities
-        if lacking:
-            config.left_out.append("%s: cannot apply on this desktop, which has no %s"
-                                   % (item.nodeid, ", ".join(sorted(lacking))))
-        elif run is not None and group not in run.groups:
-            config.left_out.append("%s: its group, %s, is held by other runs" % (item.nodeid, group))
-        else:
-            kept.append(item)
-    items[:] = kept
+    if lacking:
+        config.left_out.append("%s: cannot apply on this desktop, which has no %s"
+                               % (item.nodeid, ", ".join(sorted(lacking))))
+        return False
+    if run is not None and group not in run.groups:
+        config.left_out.append("%s: its group, %s, is held by other runs" % (item.nodeid, group))
+        return False
+    return True
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_pycollect_makeitem(collector, name, obj):
+    """What a run holds: the checks of its groups that can apply to its desktop. The others are
+    never collected here (pytest counts only what the run holds)."""
+    outcome = yield
+    made = outcome.get_result()
+    if isinstance(made, pytest.Function):
+        outcome.force_result(made if held_here(collector.config, made) else None)
+    elif isinstance(made, list):
+        outcome.force_result([item for item in made
+                              if not isinstance(item, pytest.Function) or held_here(collector.config, item)])
 
 
 def pytest_collection_finish(session):
