@@ -180,6 +180,8 @@ class X11Windows:
                 inner = top.query_tree().children
             except xerror.XError:
                 continue
+            if any(child.id in ignored for child in inner):
+                continue  # the desktop's own window in a frame of the window manager's
             title = self.title(top)
             if title is not None:
                 found.append((top, title))
