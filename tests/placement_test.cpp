@@ -1,6 +1,9 @@
-// Where Form1 opens: the design place when the whole window fits in the work area, otherwise
-// moved just enough, its size kept.
+// Where Form1 opens: on the screen that holds its design place, else the nearest one; there at the
+// design place when the whole window fits in the work area, otherwise moved just enough, its size
+// kept.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "placement.h"
 
@@ -30,6 +33,31 @@ TEST(FitInWorkArea, KeepsTheDesignPlaceWhenTheWindowFitsAndOtherwiseMovesItJustE
   for (const Case& c : cases) {
     const ScreenRect placed = FitInWorkArea(c.window, c.workArea);
     EXPECT_EQ(placed, c.placed) << c.what << ": got " << placed.left << ", " << placed.top;
+  }
+}
+
+TEST(ScreenFor, ChoosesTheScreenThatHoldsTheDesignPlaceElseTheNearestElseTheFirstListed) {
+  const ScreenPoint place{502, 291};  // the client area's design place at 100 %
+  struct Case {
+    const char* what;
+    std::vector<Screen> screens;
+    std::size_t chosen;
+  };
+  const Case cases[] = {
+      {"one screen", {{{0, 0, 1024, 768}, {0, 0, 1024, 728}}}, 0},
+      {"the second holds it", {{{1024, 0, 1280, 1024}, {1024, 0, 1280, 1024}}, {{0, 0, 1024, 768}, {0, 0, 1024, 768}}}, 1},
+      {"on the second's left edge", {{{0, 0, 502, 768}, {0, 0, 502, 768}}, {{502, 0, 800, 600}, {502, 0, 800, 600}}}, 1},
+      {"on the first's last column", {{{0, 0, 503, 768}, {0, 0, 503, 768}}, {{503, 0, 800, 600}, {503, 0, 800, 600}}}, 0},
+      {"in none: below a short first screen, nearer the second",
+       {{{0, 0, 560, 100}, {0, 0, 560, 100}}, {{560, 0, 800, 600}, {560, 0, 800, 600}}}, 1},
+      {"in none: nearer the first", {{{0, 0, 1000, 200}, {0, 0, 1000, 200}}, {{1000, 0, 800, 600}, {1000, 0, 800, 600}}}, 0},
+      {"in none, as near to both: the first listed",
+       {{{0, 0, 400, 291}, {0, 0, 400, 291}}, {{605, 0, 400, 291}, {605, 0, 400, 291}}}, 0},
+      {"a screen to the left, at negative coordinates, holds it",
+       {{{1024, 0, 1280, 1024}, {1024, 0, 1280, 1024}}, {{-1024, 0, 1600, 900}, {-1024, 0, 1600, 900}}}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScreenFor(place, c.screens), c.chosen) << c.what;
   }
 }
 

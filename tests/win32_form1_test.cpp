@@ -158,6 +158,40 @@ TEST_F(Win32Form1Test, ScalesControlsAndFontsWhenTheDensityChangesTo144Dpi) {
   EXPECT_EQ(frame.right - frame.left, 530);
 }
 
+// Moved by Windows to a screen of another density, the window takes the size Windows suggests and
+// is fitted again to the work area there, as at start: a suggestion that runs off the work area's
+// edge is moved back just enough.
+TEST_F(Win32Form1Test, IsFittedToTheWorkAreaAgainWhenTheDensityChanges) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window->Handle(), MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT& work = monitor.rcWork;
+  struct Case {
+    const char* what;
+    RECT suggested;
+    POINT placed;
+  };
+  const Case cases[] = {
+      {"within the work area: where Windows suggests", {work.left + 10, work.top + 20, work.left + 540, work.top + 420},
+       {work.left + 10, work.top + 20}},
+      {"over the right and the bottom edges",
+       {work.right - 200, work.bottom - 100, work.right - 200 + 530, work.bottom - 100 + 400},
+       {work.right - 530, work.bottom - 400}},
+      {"over the left and the top edges", {work.left - 50, work.top - 30, work.left - 50 + 530, work.top - 30 + 400},
+       {work.left, work.top}},
+  };
+  for (const Case& c : cases) {
+    RECT suggested = c.suggested;
+    SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT frame;
+    GetWindowRect(window->Handle(), &frame);
+    EXPECT_EQ(frame.left, c.placed.x) << c.what;
+    EXPECT_EQ(frame.top, c.placed.y) << c.what;
+    EXPECT_EQ(frame.right - frame.left, 530) << c.what;
+    EXPECT_EQ(frame.bottom - frame.top, 400) << c.what;
+  }
+}
+
 // The size a control's caption needs in the control's own font, wrapped at the control's width
 // as a static control wraps it.
 SIZE CaptionExtent(HWND control, int width) {

@@ -19,20 +19,15 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTextDocument>
-#include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-
-#include <xcb/xcb.h>
+#include <vector>
 
 #include "commands.h"
 #include "exact_text_edit.h"
 #include "placement.h"
 #include "qt_text.h"
+#include "window_frame.h"
 
 namespace tarnwick::qt {
 
@@ -105,42 +100,6 @@ QAccessibleInterface* AccessibleForm1(const QString& className, QObject* object)
   return nullptr;
 }
 
-// Until the window manager has framed the window, whether the frame is known yet is asked this
-// often, and for so long at the most (a desktop with no window manager never frames it).
-constexpr int kFramePollMs = 50;
-constexpr int kFramePollLimit = 100;
-
-// The frame the X11 window manager has put round window, as it says (_NET_FRAME_EXTENTS), in device
-// pixels; none before it says so, or away from X11. Qt reads it too, but may keep a frame of
-// nothing that it read before the window manager had framed the window.
-std::optional<QMargins> FrameExtents(WId window) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-  if (connection == nullptr) return std::nullopt;
-  // The atom, asked for once (and made, if no program has yet).
-  static const xcb_atom_t name = [connection] {
-    static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr),
-        &std::free);
-    return atom != nullptr ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  }();
-  if (name == XCB_ATOM_NONE) return std::nullopt;
-  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-      xcb_get_property_reply(
-          connection,
-          xcb_get_property(connection, 0, static_cast<xcb_window_t>(window), name, XCB_ATOM_CARDINAL, 0, 4), nullptr),
-      &std::free);
-  if (reply == nullptr || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
-      xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t)) {
-    return std::nullopt;
-  }
-  const auto* edges = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));  // left, right, top, bottom
-  return QMargins(static_cast<int>(edges[0]), static_cast<int>(edges[2]), static_cast<int>(edges[1]),
-                  static_cast<int>(edges[3]));
-}
-
 // A Wayland compositor places windows itself; a program cannot.
 bool PlacedByCompositor() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
 
@@ -189,18 +148,6 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle()) {
     if (event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
       exposed_ = true;
-      // The frame is known once the window manager has framed the window, which a busy one does a
-      // while after the window is on the screen: until then the window is fitted without it.
-      if (!PlacedByCompositor() && !FitOnScreen()) {
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [this, poll, ticks = 0]() mutable {
-          if (FitOnScreen() || ++ticks == kFramePollLimit) {
-            poll->stop();
-            poll->deleteLater();
-          }
-        });
-        poll->start(kFramePollMs);
-      }
       // The icon goes to the window manager just after the window has been drawn (this expose
       // draws it): decoding its seven sizes and handing them over would otherwise stand between
       // the user's click and the window.
@@ -219,26 +166,37 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// The whole window within reach on the screen it opens on: at high density on a small screen the
-// design place would put the buttons below its edge. The window manager's frame is known only once
-// the window is on the screen, so the window is fitted as it is shown and again with its frame.
+// The whole window within reach on the screen of its design place: at high density on a small
+// screen the design place would put the buttons below its edge. The window is fitted as it is
+// shown, with the frame as Qt guesses it, and once more when the window manager first states the
+// frame it has put round it. Never after that: by then the window is the user's to move, and a
+// user cannot move it sooner, having no frame to move it by. Where nothing states the frame, the
+// first fit is the only one.
 void Form1Window::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (exposed_) return;
+  if (frame_ != nullptr) return;
   windowHandle()->installEventFilter(this);
-  if (!PlacedByCompositor()) FitOnScreen();
+  frame_ = new WindowFrame(windowHandle());
+  if (PlacedByCompositor()) return;
+  connect(frame_, &WindowFrame::restated, this, [this] {
+    if (!framedFit_) {
+      framedFit_ = true;
+      FitOnScreen();
+    }
+  });
+  FitOnScreen();
 }
 
-bool Form1Window::FitOnScreen() {
-  // The frame as the window manager says it, else as Qt has it where that holds the window (Qt's
-  // can be of no size at all when it was read mid-way through the framing), else none yet.
+void Form1Window::FitOnScreen() {
+  // The frame as the window manager states it, else as Qt has it where that holds the window (Qt's
+  // can be of no size at all when it was read mid-way through the framing), else none.
   QRect framed = frameGeometry();
-  if (const std::optional<QMargins> extents = FrameExtents(winId())) {
+  if (const std::optional<QMargins> stated = frame_->Stated()) {
     const qreal ratio = devicePixelRatioF();
     framed = geometry().marginsAdded(
-        QMargins(static_cast<int>(std::ceil(extents->left() / ratio)), static_cast<int>(std::ceil(extents->top() / ratio)),
-                 static_cast<int>(std::ceil(extents->right() / ratio)),
-                 static_cast<int>(std::ceil(extents->bottom() / ratio))));
+        QMargins(static_cast<int>(std::ceil(stated->left() / ratio)), static_cast<int>(std::ceil(stated->top() / ratio)),
+                 static_cast<int>(std::ceil(stated->right() / ratio)),
+                 static_cast<int>(std::ceil(stated->bottom() / ratio))));
   } else if (!framed.contains(geometry())) {
     framed = geometry();
   }
@@ -246,13 +204,23 @@ bool Form1Window::FitOnScreen() {
   // of a pixel off the screen's, so the frame is taken a pixel larger all round there.
   const int slack = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
   const QRect frame = framed.adjusted(-slack, -slack, slack, slack);
-  const QScreen* screen = QGuiApplication::screenAt(geometry().topLeft());
-  if (screen == nullptr) screen = this->screen();
-  const QRect area = screen->availableGeometry();
-  const ScreenRect placed =
-      FitInWorkArea({frame.x(), frame.y(), frame.width(), frame.height()}, {area.x(), area.y(), area.width(), area.height()});
-  if (placed.left != frame.x() || placed.top != frame.y()) move(placed.left + slack, placed.top + slack);  // the frame's place
-  return framed != geometry();
+  // The desktop's screens, the primary one first, and the one of the design place.
+  std::vector<Screen> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect whole = screen->geometry(), work = screen->availableGeometry();
+    screens.insert(screen == QGuiApplication::primaryScreen() ? screens.begin() : screens.end(),
+                   Screen{{whole.x(), whole.y(), whole.width(), whole.height()},
+                          {work.x(), work.y(), work.width(), work.height()}});
+  }
+  if (screens.empty()) return;
+  const QPoint designPlace = PixelRect(Form1Design().client).topLeft();
+  const ScreenRect placed = FitInWorkArea({frame.x(), frame.y(), frame.width(), frame.height()},
+                                          screens[ScreenFor({designPlace.x(), designPlace.y()}, screens)].workArea);
+  // The client area goes where the frame's place puts it: Qt's own placing of a frame would go by
+  // Qt's reading of the frame, which may not have caught up with the window manager's statement.
+  if (placed.left != frame.x() || placed.top != frame.y()) {
+    windowHandle()->setPosition(QPoint(placed.left, placed.top) + (geometry().topLeft() - frame.topLeft()));
+  }
 }
 
 QWidget* Form1Window::Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }

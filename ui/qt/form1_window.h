@@ -7,6 +7,7 @@
 
 #include "form1_design.h"
 #include "qt_services.h"
+#include "window_frame.h"
 
 namespace tarnwick::qt {
 
@@ -25,11 +26,13 @@ class Form1Window : public QWidget {
 
  private:
   QWidget* CreateControl(const ControlDesign& design);
-  // Moves the window just enough for all of it, frame included, to stand on its screen's work
-  // area; says whether the frame was known.
-  bool FitOnScreen();
+  // Moves the window just enough for all of it, frame included, to stand in the work area of the
+  // screen of its design place.
+  void FitOnScreen();
 
-  bool exposed_ = false;  // once the window has been on the screen
+  bool exposed_ = false;            // once the window has been on the screen
+  WindowFrame* frame_ = nullptr;    // the window manager's frame, from the first show on
+  bool framedFit_ = false;          // fitted with the frame the window manager stated
 
   std::array<QWidget*, kControlCount> controls_{};  // indexed by ControlId
   QtServices services_;

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "commands.h"
 #include "form1_design.h"
 #include "placement.h"
@@ -47,6 +49,28 @@ ChildClass ChildClassOf(ControlKind kind) {
       return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
   }
   return {L"STATIC", 0, 0};
+}
+
+ScreenRect ToScreenRect(const RECT& rect) {
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+BOOL CALLBACK AddScreen(HMONITOR handle, HDC, LPRECT, LPARAM list) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (GetMonitorInfoW(handle, &monitor)) {
+    auto& screens = *reinterpret_cast<std::vector<Screen>*>(list);
+    const Screen screen{ToScreenRect(monitor.rcMonitor), ToScreenRect(monitor.rcWork)};
+    screens.insert((monitor.dwFlags & MONITORINFOF_PRIMARY) ? screens.begin() : screens.end(), screen);
+  }
+  return TRUE;
+}
+
+// The desktop's screens, the primary one first.
+std::vector<Screen> DesktopScreens() {
+  std::vector<Screen> screens;
+  EnumDisplayMonitors(nullptr, nullptr, AddScreen, reinterpret_cast<LPARAM>(&screens));
+  return screens;
 }
 
 // A drop-down combo box's height includes its open list: room for its entries and a few more.
@@ -203,15 +227,13 @@ void Form1Window::PlaceOnScreen() {
   } else {
     AdjustWindowRectEx(&frame, style, FALSE, 0);
   }
-  // The whole window within reach on the screen it opens on: at high density on a small screen
-  // the design place would put the buttons below its edge.
+  // The whole window within reach on the screen of its design place: at high density on a small
+  // screen the design place would put the buttons below its edge.
   ScreenRect placed{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
-  const POINT designPlace{TwipsToPixels(form.client.left, dpi_), TwipsToPixels(form.client.top, dpi_)};
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  if (GetMonitorInfoW(MonitorFromPoint(designPlace, MONITOR_DEFAULTTONEAREST), &monitor)) {
-    const RECT& work = monitor.rcWork;
-    placed = FitInWorkArea(placed, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  const std::vector<Screen> screens = DesktopScreens();
+  if (!screens.empty()) {
+    const ScreenPoint designPlace{TwipsToPixels(form.client.left, dpi_), TwipsToPixels(form.client.top, dpi_)};
+    placed = FitInWorkArea(placed, screens[ScreenFor(designPlace, screens)].workArea);
   }
   SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -326,10 +348,17 @@ bool Form1Window::TranslateDialogMessage(MSG& message) {
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
+// Windows suggests a rectangle of the window's new size where the move took it; it is fitted to
+// the work area of the screen it is on, as at start, so that the window stays whole there.
 void Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
   LayOut(dpi);
-  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ScreenRect placed{suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (GetMonitorInfoW(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    placed = FitInWorkArea(placed, ToScreenRect(monitor.rcWork));
+  }
+  SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace tarnwick::win32
