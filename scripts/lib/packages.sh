@@ -11,7 +11,8 @@ TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # What its tests and benchmark need: GoogleTest; the end-to-end harness (pytest, with a time limit
 # for each case, and python-xlib to read windows, the focus and selections); X11 headers (with
 # DAMAGE, which tells when a window is drawn) for the benchmark's timer; a virtual display with a
-# window manager (openbox), keyboard and mouse from outside, a clipboard reader, screenshots; the
+# window manager (openbox), the X.Org server's dummy driver and xrandr for a display of two
+# monitors, keyboard and mouse from outside, a clipboard reader, screenshots; the
 # validators of the desktop files; a clipboard manager (Xfce's, with the session bus it asks for)
 # to take the address over at exit; for Wayland a headless compositor (sway), its clipboard tools
 # and screenshots, and the headers of the drive's virtual keyboard (found through pkg-config);
@@ -19,7 +20,7 @@ TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # binding, for the test input method that commits text as a Chinese one does; the locales' data,
 # to run the programs under Chinese and English locales; and the Debian package's tools
 # (dpkg-shlibdeps works out its dependencies; lintian checks it).
-TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeout python3-xlib
+TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeout python3-xlib xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
                         libx11-dev libxdamage-dev xvfb openbox xdotool xclip x11-utils x11-apps
                         imagemagick desktop-file-utils appstream xfce4-clipman clipman dbus
                         sway wl-clipboard grim pkgconf libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi

@@ -25,7 +25,7 @@ from runs import ABILITIES, GROUPS, RUNS  # noqa: E402
 import system  # noqa: E402
 
 TOOLS = {
-    "x11": ["Xvfb", "openbox", "xdotool", "xclip", "import"],
+    "x11": ["Xvfb", "Xorg", "xrandr", "openbox", "xdotool", "xclip", "import"],
     "wine": ["Xvfb", "openbox", "xdotool", "xclip", "import", "wine", "wineserver"],
     "wayland": ["sway", "swaymsg", "wl-paste", "wl-copy", "grim"],
 }

@@ -41,7 +41,7 @@ def screen_desktop(request, backend, shots, tmp_path):
     display.close()
 
 
-@pytest.mark.scaled
+@pytest.mark.screens
 @pytest.mark.needs("pointer", "x11")
 @pytest.mark.parametrize("screen_desktop, width, height, scale, fits",
                          [pytest.param(p.values, *p.values, id=p.id) for p in SCREENS], indirect=["screen_desktop"])
@@ -88,3 +88,55 @@ def test_the_whole_window_opens_on_the_screen(screen_desktop, width, height, sca
 def button_centre(x, y, name, dpi):
     bx, by, bw, bh = expected.rect(name, dpi)
     return x + bx + bw // 2, y + by + bh // 2
+
+
+# Two screens side by side, the first listed the primary one: (x, y, width, height) each, and the one
+# the window must stand on, whole. The screen the window opens on is the one that holds its design
+# place (502, 291 at 100 %), else the one nearest to it, whichever is the primary.
+TWO_SCREENS = [
+    pytest.param([(640, 0, 1024, 768), (0, 0, 640, 480)], 1, id="the design place on the second screen"),
+    pytest.param([(0, 0, 560, 100), (560, 0, 800, 600)], 1, id="the design place on no screen, nearest the second"),
+]
+
+
+@pytest.fixture
+def two_screen_desktop(request, backend, shots, tmp_path):
+    from x11 import VirtualDisplay, X11Desktop
+    display = VirtualDisplay(str(tmp_path), monitors=request.param)
+    display.start_window_manager()
+    made = X11Desktop(shots, str(tmp_path), display, request.config.getoption("--program"))
+    yield made
+    made.close()
+    display.close()
+
+
+@pytest.mark.screens
+@pytest.mark.needs("pointer", "qt")
+@pytest.mark.parametrize("two_screen_desktop, screens, chosen",
+                         [pytest.param(p.values[0], *p.values, id=p.id) for p in TWO_SCREENS],
+                         indirect=["two_screen_desktop"])
+def test_the_window_opens_whole_on_the_screen_of_its_design_place(two_screen_desktop, screens, chosen):
+    """The Qt program, on an X11 display split into two monitors through RandR. (Wine reads a
+    display's screens from RandR's outputs, not from its monitors: Tarnwick.exe's choice of screen
+    is the same rule, checked in placement_test.)"""
+    desktop = two_screen_desktop
+    desktop.start()
+    left, top, width, height = screens[chosen]
+
+    def whole_on_it():
+        frame = desktop.frame_geometry()
+        return frame != desktop.main_geometry() and frame[0] >= left and frame[1] >= top and \
+            frame[0] + frame[2] <= left + width and frame[1] + frame[3] <= top + height
+
+    try:
+        desktop.wait(whole_on_it, "the whole window, frame included, comes to stand on screen %d" % (chosen + 1))
+    except TimedOut:
+        check("the whole window, frame included, is on screen %d" % (chosen + 1),
+              "within %d, %d, %d × %d" % (left, top, width, height), "frame at %s" % (desktop.frame_geometry(),))
+    x, y, _, _ = desktop.main_geometry()
+    desktop.click_at(button_centre(x, y, "Command4", 96))
+    desktop.expect_dialog(expected.ABOUT_TITLE, "a click on 关于 opens the About box")
+    desktop.keys("Return")
+    desktop.expect_closed(expected.ABOUT_TITLE, "Enter closes the About box")
+    desktop.screenshot(str(desktop.shots / ("%s-two-screens-%d.png" % (desktop.name, chosen))))
+    ok("on screen %d: client area at %d, %d, frame %s" % (chosen + 1, x, y, desktop.frame_geometry()))

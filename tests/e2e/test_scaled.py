@@ -43,7 +43,7 @@ def scaled_desktop(request, backend, shots, tmp_path):
     display.close()
 
 
-@pytest.mark.scaled
+@pytest.mark.screens
 @pytest.mark.needs("x11")
 def test_window_grows_with_the_density(scaled_desktop):
     desktop = scaled_desktop

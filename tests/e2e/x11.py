@@ -17,26 +17,79 @@ from desktop import WAIT, Desktop, Failure, Program, wait_until
 
 
 class VirtualDisplay:
-    """Xvfb on a free display number. -noreset: a server that resets when its last client leaves
-    refuses connections for a moment."""
+    """A virtual X display on a free display number: Xvfb, one screen; or, given monitors, the X.Org
+    server with its dummy driver, one virtual screen split into those monitors through RandR, as a
+    desktop with two screens has it (Xvfb keeps one monitor whatever it is told). -noreset: a
+    server that resets when its last client leaves refuses connections for a moment."""
 
-    def __init__(self, work, size="1280x1024", dpi=96):
+    def __init__(self, work, size="1280x1024", dpi=96, monitors=None):
         self.work = work
+        log = os.path.join(work, "xserver.log")
+        if monitors:
+            width = max(x + w for x, _, w, _ in monitors)
+            height = max(y + h for _, y, _, h in monitors)
+            size = "%dx%d" % (width, height)
+            argv = ["Xorg", "-config", self._xorg_config(width, height), "-configdir", self._empty_folder(),
+                    "-logfile", os.path.join(work, "xorg.log"), "-novtswitch"]
+        else:
+            argv = ["Xvfb", "-screen", "0", "%sx24" % size]
         read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%sx24" % size, "-dpi", str(dpi), "-nolisten", "tcp",
-             "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "xvfb.log"), "wb"))
+        self.server = subprocess.Popen(argv + ["-displayfd", str(write), "-dpi", str(dpi), "-nolisten", "tcp", "-noreset"],
+                                       pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=open(log, "wb"))
         os.close(write)
         number = b""
         with os.fdopen(read, "rb") as pipe:
             number = pipe.readline().strip()
         if not number:
-            raise RuntimeError("Xvfb did not start: %s" % open(os.path.join(work, "xvfb.log")).read()[-500:])
+            raise RuntimeError("%s did not start: %s" % (argv[0], open(log).read()[-500:]))
         self.name = ":" + number.decode()
         self.env = {"DISPLAY": self.name}
         self.x = wait_until(self._connect, "the virtual display answers")
         self.window_manager = None
         self.own_windows = set()  # the desktop's own windows (a task bar): not the program's
+        if monitors:
+            self._set_monitors(monitors)
+
+    def _empty_folder(self):
+        folder = os.path.join(self.work, "xorg.conf.d")
+        os.makedirs(folder, exist_ok=True)
+        return folder
+
+    def _xorg_config(self, width, height):
+        """One dummy screen of width × height, in a mode of that size, with no input devices (keys
+        and clicks come through XTEST)."""
+        clock = (width + 24) * (height + 3) * 60 / 1e6
+        path = os.path.join(self.work, "xorg.conf")
+        with open(path, "w") as config:
+            config.write('Section "ServerFlags"\n  Option "AutoAddDevices" "false"\n  Option "AutoAddGPU" "false"\n'
+                         'EndSection\n'
+                         'Section "Device"\n  Identifier "card"\n  Driver "dummy"\n  VideoRam 256000\nEndSection\n'
+                         'Section "Monitor"\n  Identifier "monitor"\n  HorizSync 1.0-10000.0\n'
+                         '  VertRefresh 1.0-1000.0\n  Modeline "%dx%d" %.2f %d %d %d %d %d %d %d %d\nEndSection\n'
+                         'Section "Screen"\n  Identifier "screen"\n  Device "card"\n  Monitor "monitor"\n'
+                         '  DefaultDepth 24\n  SubSection "Display"\n    Depth 24\n    Modes "%dx%d"\n'
+                         '    Virtual %d %d\n  EndSubSection\nEndSection\n'
+                         % (width, height, clock, width, width + 8, width + 16, width + 24, height, height + 1,
+                            height + 2, height + 3, width, height, width, height))
+        return path
+
+    def _set_monitors(self, monitors):
+        """Splits the screen into monitors (x, y, width, height), the first the primary one: it takes
+        the screen's output over, the others have none, as RandR lets a desktop describe them."""
+        output = subprocess.run(["xrandr", "--current"], env=dict(os.environ, **self.env), capture_output=True,
+                                text=True, timeout=WAIT).stdout.split("\n")[1].split()[0]
+        for number, (x, y, width, height) in enumerate(monitors):
+            subprocess.run(["xrandr", "--setmonitor", "%sscreen%d" % ("*" if number == 0 else "", number),
+                            "%d/%dx%d/%d+%d+%d" % (width, width * 254 // 960, height, height * 254 // 960, x, y),
+                            output if number == 0 else "none"], env=dict(os.environ, **self.env), check=True,
+                           capture_output=True, timeout=WAIT)
+
+        def described():
+            listed = subprocess.run(["xrandr", "--listmonitors"], env=dict(os.environ, **self.env),
+                                    capture_output=True, text=True, timeout=WAIT).stdout
+            return listed.startswith("Monitors: %d" % len(monitors))
+
+        wait_until(described, "the display has its %d monitors" % len(monitors))
 
     def _connect(self):
         try:
