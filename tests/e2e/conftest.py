@@ -24,6 +24,8 @@ from desktop import WAIT, Desktop, Failure, wait_until  # noqa: E402
 from runs import ABILITIES, GROUPS, RUNS  # noqa: E402
 import system  # noqa: E402
 
+TASK_BAR = 40  # pixels along the bottom of an X11 desktop, as desktops have one
+
 TOOLS = {
     "x11": ["Xvfb", "Xorg", "xrandr", "openbox", "xdotool", "xclip", "import"],
     "wine": ["Xvfb", "openbox", "xdotool", "xclip", "import", "wine", "wineserver"],
@@ -44,6 +46,7 @@ def pytest_addoption(parser):
                                               "--run)")
     group.addoption("--msaa-reader", help="wine: the Windows screen reader's view (msaa_reader.exe)")
     group.addoption("--keyboard", help="wayland: the virtual keyboard (wayland_keys)")
+    group.addoption("--window-manager", help="x11, wine: the window manager (openbox unless given; given by --run)")
     group.addoption("--every-check", action="store_true", help="collect every check, whatever the desktop (runs.py)")
     group.addoption("--list-checks", action="store_true", help="print each check collected with its group (runs.py)")
 
@@ -60,7 +63,8 @@ def pytest_configure(config):
                             % ", ".join(sorted(set().union(*ABILITIES.values()))))
     run = RUNS.get(config.getoption("--run"))
     if run is not None:
-        for option, value in (("backend", run.desktop), ("windows_version", run.windows)):
+        for option, value in (("backend", run.desktop), ("windows_version", run.windows),
+                              ("window_manager", run.window_manager)):
             given = getattr(config.option, option)
             if given is not None and given != value:
                 raise pytest.UsageError("--run %s is on %s; --%s %s says otherwise"
@@ -173,11 +177,17 @@ def session_work(tmp_path_factory):
 
 
 @pytest.fixture(scope="session")
-def x_display(backend, session_work):
-    """A virtual X display at 96 dpi with a window manager on it, as desktops have."""
+def window_manager(request):
+    return request.config.getoption("--window-manager") or "openbox"
+
+
+@pytest.fixture(scope="session")
+def x_display(backend, session_work, window_manager):
+    """A virtual X display at 96 dpi with a window manager and a task bar on it, as desktops have."""
     from x11 import VirtualDisplay
     display = VirtualDisplay(str(session_work))
-    display.start_window_manager()
+    display.start_window_manager(window_manager)
+    display.add_panel(TASK_BAR)
     yield display
     display.close()
 
@@ -223,6 +233,51 @@ def desktop(request, backend, shots, tmp_path):
         made = WaylandDesktop(shots, str(tmp_path), request.getfixturevalue("sway"), program)
     yield made
     made.close()
+
+
+@pytest.fixture(scope="session")
+def screens_prefix(request, backend, session_work):
+    """One Wine prefix for the checks on screens of their own, its density set case by case."""
+    from wine import make_prefix
+    prefix = session_work / "wineprefix-screens"
+    make_prefix(prefix, request.config.getoption("--program"))
+    return prefix
+
+
+@pytest.fixture
+def desktop_on(request, backend, shots, tmp_path, window_manager):
+    """Makes the run's desktop on a display of its own, under the run's window manager:
+    desktop_on(size, monitors, dpi, task_bar, qt_scale). The density is set as desktops set it
+    (X11's Xft.dpi, Wine's LogPixels), or for the Qt program by Qt's scale factor instead."""
+    from x11 import VirtualDisplay, X11Desktop
+    made = []
+
+    def make(size="1280x1024", monitors=None, dpi=96, task_bar=None, qt_scale=None):
+        display = VirtualDisplay(str(tmp_path), size=size, monitors=monitors)
+        made.append(display)
+        display.start_window_manager(window_manager)
+        if task_bar:
+            display.add_panel(task_bar)
+        program = request.config.getoption("--program")
+        if backend == "wine":
+            from wine import WineDesktop, set_dpi
+            prefix = request.getfixturevalue("screens_prefix")
+            set_dpi(prefix, dpi)
+            desktop = WineDesktop(shots, str(tmp_path), display, program, prefix,
+                                  request.config.getoption("--clipboard-tool"))
+        elif backend == "x11":
+            if dpi != 96:
+                display.set_resources("Xft.dpi:\t%d\n" % dpi)
+            desktop = X11Desktop(shots, str(tmp_path), display, program,
+                                 {"QT_SCALE_FACTOR": str(qt_scale)} if qt_scale else None)
+        else:
+            pytest.fail("the %s desktop has no X11 display of its own" % backend, pytrace=False)
+        made.append(desktop)
+        return desktop
+
+    yield make
+    for thing in reversed(made):
+        thing.close()
 
 
 @pytest.hookimpl(hookwrapper=True)
@@ -337,6 +392,9 @@ def ibus(desktop, session_bus, tmp_path):
 
         def said(self, line):
             return log.read_text().splitlines().count(line)
+
+        def last_said(self, lines=8):
+            return " | ".join(log.read_text().splitlines()[-lines:])
 
         def commit(self, text):
             """Has the engine commit text on the next F8."""

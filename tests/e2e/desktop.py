@@ -213,11 +213,13 @@ class Desktop(ABC):
             self.keys("space")
 
     def tab(self, start, to, *then):
-        """Tabs from one control of the main window to another along the tab order, then presses
-        the keys in then."""
+        """Moves the keyboard from one control of the main window to another along the tab order
+        the shorter way (Tab, or Shift+Tab back), then presses the keys in then."""
         if start != self.focus:
             raise Failure("the check Tabs from %s" % start, "the keyboard is in %s" % self.focus)
-        self.keys(*(["Tab"] * expected.tabs_from(start, to)), *then)
+        forward = expected.tabs_from(start, to)
+        backward = expected.tabs_from(to, start)
+        self.keys(*(["Tab"] * forward if forward <= backward else ["shift+Tab"] * backward), *then)
         self.focus = to
 
     def titles(self):
@@ -289,8 +291,8 @@ class Desktop(ABC):
         self.program = None
         return code
 
-    def clipboard_is(self, text, what, timeout=None):
-        """Waits until the clipboard holds exactly text."""
+    def clipboard_is(self, text, what, timeout=None, program_may_end=False):
+        """Waits until the clipboard holds exactly text (None: until nobody serves it)."""
         seen = []
 
         def holds():
@@ -298,7 +300,7 @@ class Desktop(ABC):
             return seen[0] == text
 
         try:
-            self.wait(holds, what, timeout)
+            self.wait(holds, what, timeout, program_may_end)
         except TimedOut:
             raise TimedOut(what, "expected: %s" % show(text), "actual:   %s" % show(seen[0] if seen else None))
 

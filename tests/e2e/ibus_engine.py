@@ -4,8 +4,10 @@ Chinese input method commits the characters the user picked. Other keys pass thr
 
     python3 ibus_engine.py TEXT-FILE
 
-It prints "ready" once it is the global input method, "focus-in" whenever a program's input field
-gains the focus through IBus, and "committed" after each commit, so that a drive can wait for each.
+It prints "ready" once it is the global input method, "focus-in" and "focus-out" as a program's
+input fields gain and lose the focus through IBus, "key NAME" for each key pressed that reaches it,
+and "committed" after each commit, so that a drive can wait for each and a failure can tell what the
+engine saw.
 """
 
 import sys
@@ -24,7 +26,12 @@ class CommitEngine(IBus.Engine):
     def do_focus_in(self):
         print("focus-in", flush=True)
 
+    def do_focus_out(self):
+        print("focus-out", flush=True)
+
     def do_process_key_event(self, keyval, keycode, state):
+        if not state & IBus.ModifierType.RELEASE_MASK:
+            print("key %s" % IBus.keyval_name(keyval), flush=True)
         if keyval != IBus.KEY_F8:
             return False
         if not state & IBus.ModifierType.RELEASE_MASK:

@@ -42,6 +42,7 @@ class Run:
     case_limit: int
     about: str
     windows: str = None
+    window_manager: str = None
     made_by: str = None
 
     @property
@@ -85,9 +86,12 @@ def readme_tables(held):
              "| run (CTest) | desktop | groups of checks | cases | limit, a case's | about |",
              "|---|---|---|---|---|---|"]
     for run in RUNS.values():
+        details = [run.windows] if run.windows else []
+        if "x11" in run.abilities:
+            details.append(run.window_manager or "openbox")
         lines.append("| `%s`%s | %s%s | %s | %d | %d s, %d s | %s |" % (
             run.name, " (%s)" % run.made_by if run.made_by else "", run.desktop,
-            " (%s)" % run.windows if run.windows else "", ", ".join(run.groups), cases[run.name], run.limit,
+            " (%s)" % ", ".join(details) if details else "", ", ".join(run.groups), cases[run.name], run.limit,
             run.case_limit, run.about))
     lines += ["", "| group | checks | what they check |", "|---|---|---|"]
     for group, about in GROUPS.items():

@@ -278,7 +278,7 @@ def test_a_paste_the_program_gets_to_late_arrives(desktop):
 # --- the address outlives the program --------------------------------------------------------------
 
 
-def compute_and_end(desktop, prefix, way):
+def compute_and_end(desktop, prefix, way, manager=None):
     """Computes the address for prefix (port and storage as they start), then ends the program by
     way, 退出 or the frame. Before that another program puts an older text on the clipboard: what a
     manager that missed the address would bring back. The prefix is typed and not read back:
@@ -295,6 +295,8 @@ def compute_and_end(desktop, prefix, way):
     desktop.clipboard_is(address, "the address is on the clipboard before %s" % way)
     ok("the address is on the clipboard before %s" % way)
     desktop.expect_closed(PROMPT_TITLE, "the prompt closes")
+    if manager is not None:
+        desktop.wait(lambda: manager.has_taken(address), "the clipboard manager has taken the address")
     if way == "退出":
         desktop.press("Command3")
     else:
@@ -311,9 +313,8 @@ def test_address_outlives_the_program_through_a_clipboard_manager(desktop, clipb
     the address stays only if a clipboard manager takes it over: on X11 Qt hands it over as the
     program ends normally, as both ways out do; on Wayland the manager keeps a copy of every text
     and serves the last one once its owner has gone."""
-    address = compute_and_end(desktop, "ftp://10.0.7.%d:" % (1 if way == "退出" else 2), way)
-    desktop.wait(lambda: desktop.clipboard_get() == address, "the address outlives the program ended by %s" % way,
-                 program_may_end=True)
+    address = compute_and_end(desktop, "ftp://10.0.7.%d:" % (1 if way == "退出" else 2), way, clipboard_manager)
+    desktop.clipboard_is(address, "the address outlives the program ended by %s" % way, program_may_end=True)
     ok("the address outlives the program ended by %s" % way)
 
 
@@ -321,8 +322,7 @@ def test_address_outlives_the_program_through_a_clipboard_manager(desktop, clipb
 @pytest.mark.needs("qt")
 def test_without_a_clipboard_manager_the_address_goes_with_the_program(desktop):
     compute_and_end(desktop, "ftp://10.0.7.9:", "退出")
-    desktop.wait(lambda: desktop.clipboard_get() is None, "with no clipboard manager the address goes with the program",
-                 program_may_end=True)
+    desktop.clipboard_is(None, "with no clipboard manager the address goes with the program", program_may_end=True)
     ok("with no clipboard manager the address goes with the program: nobody serves the clipboard")
 
 

@@ -17,7 +17,7 @@ def commit_into(desktop, ibus, text, what):
     try:
         desktop.wait(lambda: ibus.said("committed") > commits, what)
     except TimedOut:
-        raise TimedOut(what, "the input method saw no F8")
+        raise TimedOut(what, "the input method committed nothing on F8", "it said last: %s" % ibus.last_said())
     check(what, text, desktop.read_focused(what))
 
 

@@ -20,28 +20,12 @@ SCREENS = [
 
 
 @pytest.fixture
-def screen_desktop(request, backend, shots, tmp_path):
-    from x11 import VirtualDisplay, X11Desktop
+def screen_desktop(request, desktop_on):
     width, height, scale, _ = request.param
-    display = VirtualDisplay(str(tmp_path), size="%dx%d" % (width, height))
-    display.start_window_manager()
-    display.add_panel(PANEL)
-    program = request.config.getoption("--program")
-    dpi = 96 * scale // 100
-    if backend == "wine":
-        from wine import WineDesktop, make_prefix
-        prefix = tmp_path / "wineprefix"
-        make_prefix(prefix, program, dpi=dpi)
-        made = WineDesktop(shots, str(tmp_path), display, program, prefix, request.config.getoption("--clipboard-tool"))
-    else:
-        display.set_resources("Xft.dpi:\t%d\n" % dpi)
-        made = X11Desktop(shots, str(tmp_path), display, program)
-    yield made
-    made.close()
-    display.close()
+    return desktop_on(size="%dx%d" % (width, height), dpi=96 * scale // 100, task_bar=PANEL)
 
 
-@pytest.mark.screens
+@pytest.mark.placement
 @pytest.mark.needs("pointer", "x11")
 @pytest.mark.parametrize("screen_desktop, width, height, scale, fits",
                          [pytest.param(p.values, *p.values, id=p.id) for p in SCREENS], indirect=["screen_desktop"])
@@ -90,35 +74,28 @@ def button_centre(x, y, name, dpi):
     return x + bx + bw // 2, y + by + bh // 2
 
 
-# Two screens side by side, the first listed the primary one: (x, y, width, height) each, and the one
-# the window must stand on, whole. The screen the window opens on is the one that holds its design
-# place (502, 291 at 100 %), else the one nearest to it, whichever is the primary.
+# Two screens side by side, the first listed the primary one, at the desktop's origin as Windows has
+# it: (x, y, width, height) each, and the one the window must stand on, whole. The screen the window
+# opens on is the one that holds its design place (502, 291 at 100 %), else the one nearest to it,
+# whichever is the primary.
 TWO_SCREENS = [
-    pytest.param([(640, 0, 1024, 768), (0, 0, 640, 480)], 1, id="the design place on the second screen"),
+    pytest.param([(0, 0, 480, 768), (480, 0, 640, 480)], 1, id="the design place on the second screen"),
     pytest.param([(0, 0, 560, 100), (560, 0, 800, 600)], 1, id="the design place on no screen, nearest the second"),
 ]
 
 
 @pytest.fixture
-def two_screen_desktop(request, backend, shots, tmp_path):
-    from x11 import VirtualDisplay, X11Desktop
-    display = VirtualDisplay(str(tmp_path), monitors=request.param)
-    display.start_window_manager()
-    made = X11Desktop(shots, str(tmp_path), display, request.config.getoption("--program"))
-    yield made
-    made.close()
-    display.close()
+def two_screen_desktop(request, desktop_on):
+    return desktop_on(monitors=request.param)
 
 
-@pytest.mark.screens
-@pytest.mark.needs("pointer", "qt")
+@pytest.mark.placement
+@pytest.mark.needs("pointer", "x11")
 @pytest.mark.parametrize("two_screen_desktop, screens, chosen",
                          [pytest.param(p.values[0], *p.values, id=p.id) for p in TWO_SCREENS],
                          indirect=["two_screen_desktop"])
 def test_the_window_opens_whole_on_the_screen_of_its_design_place(two_screen_desktop, screens, chosen):
-    """The Qt program, on an X11 display split into two monitors through RandR. (Wine reads a
-    display's screens from RandR's outputs, not from its monitors: Tarnwick.exe's choice of screen
-    is the same rule, checked in placement_test.)"""
+    """Both programs, on an X11 display of two screens: two outputs side by side through RandR."""
     desktop = two_screen_desktop
     desktop.start()
     left, top, width, height = screens[chosen]

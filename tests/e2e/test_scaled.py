@@ -17,33 +17,21 @@ DENSITIES = [pytest.param(("density", 150), id="density 150%"), pytest.param(("d
 
 
 @pytest.fixture(params=DENSITIES)
-def scaled_desktop(request, backend, shots, tmp_path):
+def scaled_desktop(request, backend, desktop_on):
     """The backend's desktop on a virtual screen grown with the scale, at that density: the
     desktop's density (Xft.dpi; Wine's LogPixels), or Qt's scale factor."""
-    from x11 import VirtualDisplay, X11Desktop
     how, scale = request.param
-    display = VirtualDisplay(str(tmp_path), size="%dx%d" % (1280 * scale // 100, 1024 * scale // 100))
-    display.start_window_manager()
-    program = request.config.getoption("--program")
-    if backend == "x11" and how == "density":
-        display.set_resources("Xft.dpi:\t%d\n" % (96 * scale // 100))
-    if backend == "wine":
-        from wine import WineDesktop, make_prefix
-        prefix = tmp_path / "wineprefix"
-        make_prefix(prefix, program, dpi=96 * scale // 100)
-        made = WineDesktop(shots, str(tmp_path), display, program, prefix, request.config.getoption("--clipboard-tool"))
-    elif how == "density":
-        made = X11Desktop(shots, str(tmp_path), display, program)
+    size = "%dx%d" % (1280 * scale // 100, 1024 * scale // 100)
+    if how == "density":
+        made = desktop_on(size=size, dpi=96 * scale // 100)
     else:
-        made = X11Desktop(shots, str(tmp_path), display, program, {"QT_SCALE_FACTOR": str(scale / 100)})
+        made = desktop_on(size=size, qt_scale=scale / 100)
     made.scale = scale
     made.shot_name = "%s-%s-%d" % (backend, how.replace(" ", "-"), scale)
-    yield made
-    made.close()
-    display.close()
+    return made
 
 
-@pytest.mark.screens
+@pytest.mark.scaled
 @pytest.mark.needs("x11")
 def test_window_grows_with_the_density(scaled_desktop):
     desktop = scaled_desktop

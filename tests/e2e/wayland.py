@@ -116,7 +116,9 @@ class WaylandDesktop(Desktop):
 
     def keys(self, *names):
         for name in names:
-            if name.startswith("ctrl+"):
+            if name == "shift+Tab":
+                self.sway.press("key ISO_Left_Tab")  # Tab's shifted keysym: the virtual keyboard holds Shift
+            elif name.startswith("ctrl+"):
                 self.sway.press("ctrl " + name[5:])
             else:
                 self.sway.press("key " + name)
@@ -157,13 +159,23 @@ class WaylandDesktop(Desktop):
             if shutil.which(tool) is None:
                 raise Failure("the clipboard manager can start", "%s is not installed" % tool)
         history = os.path.join(work, "clipman.json")
+
+        def recorded(text):
+            """Whether clipman has recorded text, the last it serves: it records each text copied
+            as it is copied, while its owner still runs."""
+            try:
+                with open(history, encoding="utf-8") as file:
+                    items = json.load(file)
+            except (OSError, ValueError):
+                return False
+            return bool(items) and items[-1] == text
+
         manager = ClipboardManager(["wl-paste", "--type", "text", "--watch", "clipman", "store",
                                     "--histpath=%s" % history], self.sway.env, os.path.join(work, "clipman.log"),
-                                   lambda: manager.process.poll() is None)
-        # Up once it has stored what stands on the clipboard: a text of the test's own.
+                                   lambda: manager.process.poll() is None, recorded)
+        # Up once it has recorded what stands on the clipboard: a text of the test's own.
         self.clipboard_set("the clipboard manager is up")
-        wait_until(lambda: os.path.exists(history) and "the clipboard manager is up" in open(history).read(),
-                   "the clipboard manager (clipman) records the clipboard")
+        wait_until(lambda: recorded("the clipboard manager is up"), "the clipboard manager (clipman) records the clipboard")
         return manager
 
     def close_by_frame(self, title):

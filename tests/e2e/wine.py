@@ -34,6 +34,18 @@ def make_prefix(prefix, exe, version=None, dpi=None, managed=True):
         raise RuntimeError("the Wine prefix could not be made: %s" % done.stderr.decode(errors="replace")[-800:])
 
 
+def set_dpi(prefix, dpi):
+    """Sets the density of the desktop the prefix's programs start on (LogPixels), as the display
+    settings do; takes effect at the next start of the prefix's session."""
+    env = dict(os.environ, WINEPREFIX=str(prefix), **WINE_ENV)
+    subprocess.run(["wineserver", "-k"], env=env, timeout=WAIT)
+    done = subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                           "/d", str(dpi), "/f"], env=env, capture_output=True, timeout=60)
+    if done.returncode != 0:
+        raise RuntimeError("the prefix's density could not be set: %s" % done.stderr.decode(errors="replace")[-500:])
+    subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+
+
 def wine_arch_of(exe):
     """win32 or win64, from the PE header's machine field."""
     data = Path(exe).read_bytes()[:4096]

@@ -16,11 +16,22 @@ import expected
 from desktop import WAIT, Desktop, Failure, Program, wait_until
 
 
+# The window managers the X11 desktops run under, as desktops start them: openbox (LXDE, LXQt and
+# many light desktops: it gives new windows the keyboard and stacks dialogs over the window they
+# belong to), xfwm4 (Xfce; it keeps its settings through xfconf on the session bus) and metacity
+# (GNOME Flashback; its settings through GSettings, here in memory). None composites.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
+    "metacity": ["dbus-run-session", "--", "metacity", "--sm-disable", "--no-composite"],
+}
+
+
 class VirtualDisplay:
     """A virtual X display on a free display number: Xvfb, one screen; or, given monitors, the X.Org
-    server with its dummy driver, one virtual screen split into those monitors through RandR, as a
-    desktop with two screens has it (Xvfb keeps one monitor whatever it is told). -noreset: a
-    server that resets when its last client leaves refuses connections for a moment."""
+    server with its dummy driver, whose outputs RandR lays out as those monitors of one virtual
+    screen, as a desktop with two screens has them (Xvfb has a single output). -noreset: a server
+    that resets when its last client leaves refuses connections for a moment."""
 
     def __init__(self, work, size="1280x1024", dpi=96, monitors=None):
         self.work = work
@@ -74,18 +85,25 @@ class VirtualDisplay:
         return path
 
     def _set_monitors(self, monitors):
-        """Splits the screen into monitors (x, y, width, height), the first the primary one: it takes
-        the screen's output over, the others have none, as RandR lets a desktop describe them."""
-        output = subprocess.run(["xrandr", "--current"], env=dict(os.environ, **self.env), capture_output=True,
-                                text=True, timeout=WAIT).stdout.split("\n")[1].split()[0]
+        """Lays the dummy driver's outputs out as monitors (x, y, width, height), the first the
+        primary one, each in a mode of its own size, as a desktop of several screens has them."""
+        xrandr = ["xrandr"]
         for number, (x, y, width, height) in enumerate(monitors):
-            subprocess.run(["xrandr", "--setmonitor", "%sscreen%d" % ("*" if number == 0 else "", number),
-                            "%d/%dx%d/%d+%d+%d" % (width, width * 254 // 960, height, height * 254 // 960, x, y),
-                            output if number == 0 else "none"], env=dict(os.environ, **self.env), check=True,
-                           capture_output=True, timeout=WAIT)
+            mode = "%dx%d_tarnwick" % (width, height)
+            timings = [str(value) for value in (width, width + 8, width + 16, width + 24, height, height + 1,
+                                                height + 2, height + 3)]
+            for argv in (["xrandr", "--newmode", mode, "%.2f" % ((width + 24) * (height + 3) * 60 / 1e6)] + timings,
+                         ["xrandr", "--addmode", "DUMMY%d" % number, mode]):
+                done = subprocess.run(argv, env=dict(os.environ, **self.env), capture_output=True, text=True,
+                                      timeout=WAIT)
+                if done.returncode != 0 and "already" not in done.stderr:
+                    raise RuntimeError("%s: %s" % (" ".join(argv), done.stderr))
+            xrandr += ["--output", "DUMMY%d" % number, "--mode", mode, "--pos", "%dx%d" % (x, y)]
+            xrandr += ["--primary"] if number == 0 else []
+        subprocess.run(xrandr, env=dict(os.environ, **self.env), check=True, capture_output=True, timeout=WAIT)
 
         def described():
-            listed = subprocess.run(["xrandr", "--listmonitors"], env=dict(os.environ, **self.env),
+            listed = subprocess.run(["xrandr", "--listactivemonitors"], env=dict(os.environ, **self.env),
                                     capture_output=True, text=True, timeout=WAIT).stdout
             return listed.startswith("Monitors: %d" % len(monitors))
 
@@ -97,21 +115,25 @@ class VirtualDisplay:
         except Exception:
             return None
 
-    def start_window_manager(self):
-        """openbox, the window manager of LXDE and of many light desktops: it gives new windows the
-        focus and stacks dialogs over the window they belong to, as desktops do."""
-        config = os.path.join(self.work, "openbox")
-        os.makedirs(config, exist_ok=True)
-        env = dict(os.environ, DISPLAY=self.name, XDG_CONFIG_HOME=config, HOME=self.work)
-        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                               stderr=open(os.path.join(self.work, "openbox.log"), "wb"))
+    def start_window_manager(self, name="openbox"):
+        """A window manager that desktops ship (WINDOW_MANAGERS), with a home of its own and, where
+        it keeps its settings through one, a session bus of its own; in a process group of its own."""
+        home = os.path.join(self.work, name)
+        os.makedirs(home, exist_ok=True)
+        env = dict(os.environ, DISPLAY=self.name, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"),
+                   GSETTINGS_BACKEND="memory")
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.window_manager = subprocess.Popen(WINDOW_MANAGERS[name], env=env, start_new_session=True,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=open(os.path.join(self.work, "%s.log" % name), "wb"))
         # Up once it frames a window that is mapped: before that, a window could map unmanaged. A
-        # probe window is mapped afresh every second until openbox frames it (one mapped as openbox
-        # takes the screen over can slip by it).
+        # probe window is mapped afresh every second until the window manager frames it (one mapped
+        # as it takes the screen over can slip by it).
         check = xdisplay.Display(self.name)
         root = check.screen().root
         supporting = check.intern_atom("_NET_SUPPORTING_WM_CHECK")
-        wait_until(lambda: root.get_full_property(supporting, X.AnyPropertyType), "openbox starts")
+        wait_until(lambda: root.get_full_property(supporting, X.AnyPropertyType), "%s starts" % name)
         probe = root.create_window(0, 0, 10, 10, 0, check.screen().root_depth)
         mapped = [0.0]
 
@@ -125,8 +147,17 @@ class VirtualDisplay:
                 mapped[0] = time.monotonic()
             return False
 
-        wait_until(framed, "openbox frames windows")
+        wait_until(framed, "%s frames windows" % name)
         probe.destroy()
+        check.sync()
+        # What it shows of its own once it runs (xfwm4's screen edges, metacity's guard window) is
+        # the desktop's, not the program's.
+        for window in root.query_tree().children:
+            try:
+                if window.get_attributes().map_state == X.IsViewable:
+                    self.own_windows.add(window.id)
+            except xerror.XError:
+                pass  # gone as it was read
         check.close()
 
     def add_panel(self, height):
@@ -165,7 +196,10 @@ class VirtualDisplay:
 
     def close(self):
         if self.window_manager is not None:
-            self.window_manager.terminate()
+            try:
+                os.killpg(self.window_manager.pid, 15)
+            except ProcessLookupError:
+                pass
             self.window_manager.wait()
         try:
             self.x.close()
@@ -308,12 +342,15 @@ def x11_clipboard_get(env, owner, timeout=5):
 
 
 class ClipboardManager:
-    """A clipboard manager in a process group of its own; running() tells whether it does its work."""
+    """A clipboard manager in a process group of its own; running() tells whether it does its work,
+    has_taken(text) whether it has the text to serve once its owner has gone (by default: it is
+    handed the clipboard as its owner ends)."""
 
-    def __init__(self, argv, env, log, running):
+    def __init__(self, argv, env, log, running, has_taken=lambda text: True):
         self.process = subprocess.Popen(argv, env=env, start_new_session=True, stdout=subprocess.DEVNULL,
                                         stderr=open(log, "wb"))
         self.running = running
+        self.has_taken = has_taken
 
     def stop(self):
         if self.process.poll() is None:

@@ -216,10 +216,12 @@ void Form1Window::FitOnScreen() {
   const QPoint designPlace = PixelRect(Form1Design().client).topLeft();
   const ScreenRect placed = FitInWorkArea({frame.x(), frame.y(), frame.width(), frame.height()},
                                           screens[ScreenFor({designPlace.x(), designPlace.y()}, screens)].workArea);
-  // The client area goes where the frame's place puts it: Qt's own placing of a frame would go by
-  // Qt's reading of the frame, which may not have caught up with the window manager's statement.
+  // The client area goes where the frame's place puts it. Qt places a window by its frame as Qt
+  // reads the frame, which may not have caught up with the window manager's statement: the place
+  // given to Qt is the client area's less Qt's own frame.
   if (placed.left != frame.x() || placed.top != frame.y()) {
-    windowHandle()->setPosition(QPoint(placed.left, placed.top) + (geometry().topLeft() - frame.topLeft()));
+    const QPoint client = QPoint(placed.left, placed.top) + (geometry().topLeft() - frame.topLeft());
+    move(client - (geometry().topLeft() - frameGeometry().topLeft()));
   }
 }
 
