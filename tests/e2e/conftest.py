@@ -298,6 +298,9 @@ def pytest_runtest_makereport(item, call):
         report.sections.append(("what was on the screen", seen))
         if desktop.program is not None:
             report.sections.append(("the program's messages", desktop.program.tail(10)))
+        said = desktop.window_manager_said()
+        if said is not None:
+            report.sections.append(("what the window manager said of the focus", said))
 
 
 # --- session services ----------------------------------------------------------------------------

@@ -177,6 +177,11 @@ class Desktop(ABC):
         """The main window's client area on the screen: x, y, width, height."""
         raise NotImplementedError
 
+    def window_manager_said(self):
+        """What the window manager last said of the focus, for a failure's report; None where it
+        says nothing."""
+        return None
+
     def clipboard_manager(self, work):
         """Starts the desktop's clipboard manager; returns it, with a stop() that ends it."""
         raise NotImplementedError("%s has no clipboard manager" % self.name)

@@ -18,10 +18,11 @@ from desktop import WAIT, Desktop, Failure, Program, wait_until
 
 # The window managers the X11 desktops run under, as desktops start them: openbox (LXDE, LXQt and
 # many light desktops: it gives new windows the keyboard and stacks dialogs over the window they
-# belong to), xfwm4 (Xfce; it keeps its settings through xfconf on the session bus) and metacity
-# (GNOME Flashback; its settings through GSettings, here in memory). None composites.
+# belong to; it says why it gives a window the keyboard or not), xfwm4 (Xfce; it keeps its settings
+# through xfconf on the session bus) and metacity (GNOME Flashback; its settings through GSettings,
+# here in memory). None composites.
 WINDOW_MANAGERS = {
-    "openbox": ["openbox", "--sm-disable"],
+    "openbox": ["openbox", "--sm-disable", "--debug", "--debug-focus"],
     "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["dbus-run-session", "--", "metacity", "--sm-disable", "--no-composite"],
 }
@@ -124,9 +125,9 @@ class VirtualDisplay:
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"),
                    GSETTINGS_BACKEND="memory")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.window_manager_log = os.path.join(self.work, "%s.log" % name)
         self.window_manager = subprocess.Popen(WINDOW_MANAGERS[name], env=env, start_new_session=True,
-                                               stdout=subprocess.DEVNULL,
-                                               stderr=open(os.path.join(self.work, "%s.log" % name), "wb"))
+                                               stdout=open(self.window_manager_log, "wb"), stderr=subprocess.STDOUT)
         # Up once it frames a window that is mapped: before that, a window could map unmanaged. A
         # probe window is mapped afresh every second until the window manager frames it (one mapped
         # as it takes the screen over can slip by it).
@@ -159,6 +160,16 @@ class VirtualDisplay:
             except xerror.XError:
                 pass  # gone as it was read
         check.close()
+
+    def window_manager_said(self, lines=12):
+        """The last lines the window manager wrote of the focus: why it gave a window the keyboard or
+        did not."""
+        if self.window_manager is None:
+            return "no window manager"
+        with open(self.window_manager_log, "rb") as log:
+            said = [line for line in log.read().decode("utf-8", "replace").splitlines()
+                    if "focus" in line.lower() or "Managing" in line or "Window name" in line]
+        return "\n".join(said[-lines:]) or "nothing of the focus"
 
     def add_panel(self, height):
         """A panel along the bottom of the screen, as a desktop's task bar: a dock window that
@@ -397,6 +408,25 @@ class X11Desktop(Desktop):
 
     def type_text(self, text):
         self.xdotool("type", "--delay", "40", "--clearmodifiers", "--", text)
+
+    def expect_dialog(self, title, what, replacing=None):
+        """As every desktop's, and the dialog belongs to the main window (WM_TRANSIENT_FOR): a window
+        manager keeps such a dialog over its window and hands it the keyboard while that window has
+        it, which is what lets the dialog take the keyboard as it opens."""
+        super().expect_dialog(title, what, replacing)
+        dialog, main = self.x11.find(title), self.x11.find(expected.CAPTION)
+        try:
+            owner = dialog.get_wm_transient_for() if dialog is not None else None
+        except xerror.XError:
+            owner = None
+        if main is None or owner is None or owner.id != main.id:
+            raise Failure("%s: the dialog belongs to the main window" % what,
+                          "WM_TRANSIENT_FOR: %s" % (hex(owner.id) if owner is not None else "none"),
+                          "the main window: %s" % (hex(main.id) if main is not None else "none"))
+
+    def window_manager_said(self, lines=12):
+        """What the window manager last said of the focus, where it says it (openbox --debug-focus)."""
+        return self.display.window_manager_said(lines)
 
     def main_window(self):
         window = self.x11.find(expected.CAPTION)
