@@ -17,8 +17,9 @@ TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # with the session bus it asks for; clipman on Wayland) to take the address over at exit; for
 # Wayland a headless compositor (sway), its clipboard tools and screenshots, and the headers of the
 # drive's virtual keyboard (found through pkg-config);
-# AT-SPI with its Python binding, to read the program as a screen reader does; IBus with its Python
-# binding, for the test input method that commits text as a Chinese one does; the locales' data,
+# AT-SPI with its Python binding, to read the program as a screen reader does; fcitx5 with its
+# Pinyin engine and Qt plugin, as Chinese desktops have it; IBus with its Python binding, for the
+# test input method that commits text as a Chinese one does; the locales' data,
 # to run the programs under Chinese and English locales; and the Debian package's tools
 # (dpkg-shlibdeps works out its dependencies; lintian checks it).
 TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeout python3-xlib
@@ -26,6 +27,7 @@ TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeo
                         openbox xfwm4 metacity xdotool xclip x11-utils x11-apps
                         imagemagick desktop-file-utils appstream xfce4-clipman clipman dbus
                         sway wl-clipboard grim pkgconf libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi
+                        fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6
                         ibus python3-gi gir1.2-ibus-1.0 locales dpkg-dev lintian)
 
 # The sanitizer build and the fuzz target: clang with its runtimes (AddressSanitizer,

@@ -409,3 +409,91 @@ def ibus(desktop, session_bus, tmp_path):
     engine.wait()
     daemon.terminate()
     daemon.wait()
+
+
+# fcitx5 as a Chinese desktop sets it up: Pinyin in the input method group, on in every field, and
+# none of the add-ons that would reach the network or draw beyond the candidate list.
+FCITX5_PROFILE = """[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=pinyin
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=pinyin
+Layout=
+
+[GroupOrder]
+0=Default
+"""
+FCITX5_CONFIG = """[Behavior]
+ActiveByDefault=True
+ShareInputState=All
+"""
+FCITX5_LEFT_OUT = ("cloudpinyin,notificationitem,notifications,kimpanel,clipboard,emoji,quickphrase,spell,unicode,"
+                   "waylandim,xim,fcitx4frontend,ibusfrontend")
+
+
+@pytest.fixture
+def fcitx5(desktop, session_bus, tmp_path):
+    """fcitx5 with its Pinyin engine on a session bus of its own, the program's input method through
+    Qt's fcitx plugin (fcitx5-frontend-qt6); its candidate list is the desktop's window, not the
+    program's."""
+    for tool in ("fcitx5", "fcitx5-remote", "dbus-send"):
+        if shutil.which(tool) is None:
+            pytest.fail("the Pinyin checks need %s (fcitx5, fcitx5-chinese-addons)" % tool, pytrace=False)
+    home = tmp_path / "fcitx5-home"
+    config = home / ".config" / "fcitx5"
+    config.mkdir(parents=True)
+    (config / "profile").write_text(FCITX5_PROFILE)
+    (config / "config").write_text(FCITX5_CONFIG)
+    env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=session_bus.address, HOME=str(home),
+               XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local" / "share"))
+    daemon = subprocess.Popen(["fcitx5", "--disable=%s" % FCITX5_LEFT_OUT], env=env, start_new_session=True,
+                              stdout=open(tmp_path / "fcitx5.log", "wb"), stderr=subprocess.STDOUT)
+
+    def state():
+        done = subprocess.run(["fcitx5-remote"], env=env, capture_output=True, text=True, timeout=WAIT)
+        return done.stdout.strip() if done.returncode == 0 else None
+
+    def owns_its_name():
+        """Whether the daemon started here has its name on the bus. Asked of the bus itself: a call
+        to the name before that would have D-Bus start an fcitx5 of its own, without the profile."""
+        if daemon.poll() is not None:
+            raise Failure("fcitx5 runs", "it ended with %s" % daemon.returncode,
+                          (tmp_path / "fcitx5.log").read_text(errors="replace")[-500:])
+        done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                               "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.fcitx.Fcitx5"],
+                              env=env, capture_output=True, text=True, timeout=WAIT)
+        return "boolean true" in done.stdout
+
+    wait_until(owns_its_name, "fcitx5 takes its name on the session bus")
+    desktop.desktop_titles.add("Fcitx5 Input Window")
+
+    class InputMethod:
+        environment = {key: env[key] for key in ("DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_CONFIG_HOME")}
+
+        @staticmethod
+        def active():
+            """Whether the focused field's input method is on: Pinyin takes the keys."""
+            return state() == "2"
+
+        @staticmethod
+        def contexts():
+            """How many input contexts the program has with fcitx5: Qt's plugin makes one for each
+            window as it first takes the keyboard, and until then the window's keys reach no input
+            method."""
+            done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
+                                   "org.fcitx.Fcitx.Controller1.DebugInfo"], env=env, capture_output=True, text=True,
+                                  timeout=WAIT)
+            if done.returncode != 0:
+                raise Failure("fcitx5 tells its input contexts", done.stderr.strip())
+            return done.stdout.count("program:tarnwick ")
+
+    yield InputMethod()
+    os.killpg(daemon.pid, 15)
+    daemon.wait()
+

@@ -126,6 +126,7 @@ class Desktop(ABC):
         self.program = None
         self.env = {}  # the environment the program starts in
         self.expected_windows = set()  # titles that may stand, one window each
+        self.desktop_titles = set()  # the titles of windows of the desktop's services (a candidate list)
         self.focus = None  # the control of the main window that has the keyboard, as the checks moved it
         self.marks = 0
 
@@ -238,6 +239,8 @@ class Desktop(ABC):
         of a title), or the program has gone."""
         seen = {}
         for title in self.titles():
+            if title in self.desktop_titles:
+                continue
             seen[title] = seen.get(title, 0) + 1
             if title not in self.expected_windows or seen[title] > 1:
                 raise Unexpected("no window appears that was not expected",
