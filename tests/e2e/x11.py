@@ -13,7 +13,7 @@ from pathlib import Path
 from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror
 
 import expected
-from desktop import WAIT, Desktop, Failure, Program, wait_until
+from desktop import WAIT, Desktop, Failure, Program, Unexpected, wait_until
 
 
 # The window managers the X11 desktops run under, as desktops start them: openbox (LXDE, LXQt and
@@ -427,6 +427,15 @@ class X11Desktop(Desktop):
     def window_manager_said(self, lines=12):
         """What the window manager last said of the focus, where it says it (openbox --debug-focus)."""
         return self.display.window_manager_said(lines)
+
+    def watch(self, program_may_end=False):
+        """As every desktop's, and the window manager still runs: without it no window gets the
+        keyboard, and every wait after would fail for a reason not its own."""
+        manager = self.display.window_manager
+        if manager is not None and manager.poll() is not None:
+            raise Unexpected("the window manager still runs", "it ended with %s" % manager.returncode,
+                             self.display.window_manager_said())
+        super().watch(program_may_end)
 
     def main_window(self):
         window = self.x11.find(expected.CAPTION)
