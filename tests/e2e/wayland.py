@@ -16,6 +16,7 @@ import tempfile
 
 import expected
 from desktop import WAIT, Desktop, Failure, Program, wait_until
+from runs import ABILITIES
 from x11 import ClipboardManager
 
 
@@ -91,7 +92,7 @@ class Sway:
 
 
 class WaylandDesktop(Desktop):
-    abilities = frozenset({"qt", "wayland"})
+    abilities = ABILITIES["wayland"]
     name = "wayland"
 
     def __init__(self, shots, work, sway, program):

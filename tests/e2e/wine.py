@@ -10,6 +10,7 @@ import subprocess
 from pathlib import Path
 
 from desktop import WAIT, Failure, Program
+from runs import ABILITIES
 from x11 import X11Desktop
 
 ROOT = Path(__file__).resolve().parent.parent.parent
@@ -122,7 +123,7 @@ class ClipboardTool:
 class WineDesktop(X11Desktop):
     """Tarnwick.exe under Wine, in a prefix of its own, on an X display."""
 
-    abilities = frozenset({"pointer", "windows", "x11"})
+    abilities = ABILITIES["wine"]
     name = "wine"
 
     def __init__(self, shots, work, display, program, prefix, tool, reader=None):

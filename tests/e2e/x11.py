@@ -14,6 +14,7 @@ from Xlib import X, Xatom, Xutil, display as xdisplay, error as xerror
 
 import expected
 from desktop import WAIT, Desktop, Failure, Program, Unexpected, wait_until
+from runs import ABILITIES
 
 
 # The window managers the X11 desktops run under, as desktops start them: openbox (LXDE, LXQt and
@@ -373,7 +374,7 @@ class ClipboardManager:
 class X11Desktop(Desktop):
     """The Qt program on an X display."""
 
-    abilities = frozenset({"pointer", "qt", "x11"})
+    abilities = ABILITIES["x11"]
     name = "x11"
 
     def __init__(self, shots, work, display, program, extra_env=None):
