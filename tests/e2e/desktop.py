@@ -287,7 +287,7 @@ class Desktop(ABC):
                   "%s: the main window has the keyboard back" % what)
 
     def expect_exit(self, what):
-        """The program ends by itself, normally, with no window of its own left; returns its code."""
+        """The program ends by itself, normally (code 0), with no window of its own left."""
         try:
             self.wait(lambda: not self.program.running(), "%s: the program ends" % what, program_may_end=True)
         except TimedOut:
@@ -296,8 +296,10 @@ class Desktop(ABC):
         self.wait(lambda: not self.windows(), "%s: its windows are gone with it" % what, program_may_end=True)
         code = self.program.process.returncode
         self.program.end()
+        said = self.program.tail(20)
         self.program = None
-        return code
+        if code != 0:
+            raise Failure("%s: the program ends normally" % what, "it ended with %s; its last words:" % code, said)
 
     def clipboard_is(self, text, what, timeout=None, program_may_end=False):
         """Waits until the clipboard holds exactly text (None: until nobody serves it)."""

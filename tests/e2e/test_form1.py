@@ -89,7 +89,7 @@ def test_mouse(desktop):
     shot(desktop, "cleared")
 
     desktop.click("Command3")
-    check("退出: the program ended normally", 0, desktop.expect_exit("退出"))
+    desktop.expect_exit("退出")
 
 
 @pytest.mark.keyboard
@@ -139,7 +139,7 @@ def test_keyboard(desktop):
     shot(desktop, "typed")
 
     desktop.close_by_frame(CAPTION)
-    check("the frame's close button: the program ended normally", 0, desktop.expect_exit("the frame's close button"))
+    desktop.expect_exit("the frame's close button")
 
 
 @pytest.mark.keyboard
@@ -170,7 +170,7 @@ def test_keyboard_alone(desktop):
     desktop.expect_closed(ABOUT_TITLE, "Enter closes the About box")
     check("清除 and 关于 leave the clipboard alone", "ftp://10.0.0.9:8080/sdcard0/", desktop.clipboard_get())
     desktop.tab("Command4", "Command3", "space")
-    check("Space on 退出 ends the program normally", 0, desktop.expect_exit("Space on 退出"))
+    desktop.expect_exit("Space on 退出")
 
 
 # --- whatever is pasted ----------------------------------------------------------------------------
@@ -255,7 +255,7 @@ def test_every_paste_in_one_program(desktop):
         compute_pasted(desktop, case)
     shot(desktop, "pasted-in-one")
     desktop.press("Command3")
-    check("退出, after every case: the program ended normally", 0, desktop.expect_exit("退出"))
+    desktop.expect_exit("退出, after every case")
 
 
 @pytest.mark.pasted
@@ -301,7 +301,7 @@ def compute_and_end(desktop, prefix, way, manager=None):
         desktop.press("Command3")
     else:
         desktop.close_by_frame(CAPTION)
-    check("%s, with the address on the clipboard: the program ended normally" % way, 0, desktop.expect_exit(way))
+    desktop.expect_exit("%s, with the address on the clipboard" % way)
     return address
 
 
@@ -355,7 +355,7 @@ def test_the_same_addresses_under_chinese_and_western_code_pages(desktop, locale
         desktop.clipboard_is(address, "%s gives %s" % (storage, address))
         ok("under code page %d, %s gives %s" % (code_page, storage, address))
     desktop.press("Command3")
-    check("退出: the program ended normally", 0, desktop.expect_exit("退出"))
+    desktop.expect_exit("退出")
 
 
 @pytest.mark.icon
