@@ -1,5 +1,5 @@
 """The end-to-end harness's fixtures: the desktop a run drives (--run, a run of runs.json; or
---backend x11, wine or wayland by hand) with its display, Wine prefix or compositor, and the
+--backend x11, wine, wayland or gnome by hand) with its display, Wine prefix or compositor, and the
 session services some checks need (a clipboard manager, an input method, the accessibility bus).
 Each owns what it starts and ends it after.
 
@@ -30,6 +30,7 @@ TOOLS = {
     "x11": ["Xvfb", "Xorg", "xrandr", "openbox", "xdotool", "xclip", "import"],
     "wine": ["Xvfb", "openbox", "xdotool", "xclip", "import", "wine", "wineserver"],
     "wayland": ["sway", "swaymsg", "wl-paste", "wl-copy", "grim"],
+    "gnome": ["mutter", "dbus-daemon"],
 }
 
 
@@ -214,6 +215,15 @@ def sway(request, backend, session_work):
     compositor.close()
 
 
+@pytest.fixture(scope="session")
+def mutter(backend, session_work, accessibility_bus):
+    """GNOME's compositor on the run's one session bus, which the harness's AT-SPI reads share."""
+    from gnome import Mutter
+    compositor = Mutter(str(session_work), accessibility_bus.address)
+    yield compositor
+    compositor.close()
+
+
 @pytest.fixture
 def desktop(request, backend, shots, tmp_path):
     """The desktop with nothing of the program's on it yet; tests start the program themselves."""
@@ -228,6 +238,9 @@ def desktop(request, backend, shots, tmp_path):
             pytest.fail("the Wine drive needs the Windows clipboard tool (--clipboard-tool)", pytrace=False)
         made = WineDesktop(shots, str(tmp_path), request.getfixturevalue("x_display"), program,
                            request.getfixturevalue("wine_prefix"), tool, request.config.getoption("--msaa-reader"))
+    elif backend == "gnome":
+        from gnome import GnomeDesktop
+        made = GnomeDesktop(shots, str(tmp_path), request.getfixturevalue("mutter"), program)
     else:
         from wayland import WaylandDesktop
         made = WaylandDesktop(shots, str(tmp_path), request.getfixturevalue("sway"), program)

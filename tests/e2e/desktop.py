@@ -74,6 +74,7 @@ class Program:
         self.log = open(log_path, "wb")
         self.process = subprocess.Popen(argv, env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True, **(as_user or {}))
+        self.paused = False
 
     def running(self):
         return self.process.poll() is None
@@ -101,10 +102,12 @@ class Program:
     def pause(self):
         """Stops the program where it is, as a busy machine may; keys and requests wait for it."""
         os.kill(self.process.pid, signal.SIGSTOP)
+        self.paused = True
 
     def resume(self):
         if self.running():
             os.kill(self.process.pid, signal.SIGCONT)
+        self.paused = False
 
     def tail(self, lines=5):
         with open(self.log_path, "rb") as log:
@@ -177,6 +180,10 @@ class Desktop(ABC):
     def main_geometry(self):
         """The main window's client area on the screen: x, y, width, height."""
         raise NotImplementedError
+
+    def client_size(self):
+        """The main window's client area: width, height."""
+        return tuple(self.main_geometry()[2:])
 
     def window_manager_said(self):
         """What the window manager last said of the focus, for a failure's report; None where it

@@ -20,11 +20,16 @@ GROUPS = DECLARATION["groups"]
 # What each desktop has beyond a keyboard. A check's needs mark names what it needs; where a
 # desktop lacks one, the check cannot apply there and is not collected.
 #   pointer  clicks            qt       the Qt program      windows  Tarnwick.exe under Wine
-#   x11      an X11 display    wayland  a Wayland compositor
+#   x11      an X11 display    wayland  a Wayland compositor that tells its windows (application
+#                                       id, place) and photographs them, its outputs' scale set
+#   bare_clipboard  a clipboard nobody keeps once the program that holds it has gone: a session
+#                   with no clipboard manager (GNOME's compositor keeps the text itself)
+#   native_wayland  the Qt program as a Wayland client
 ABILITIES = {
-    "x11": frozenset({"pointer", "qt", "x11"}),
+    "x11": frozenset({"pointer", "qt", "x11", "bare_clipboard"}),
     "wine": frozenset({"pointer", "windows", "x11"}),
-    "wayland": frozenset({"qt", "wayland"}),
+    "wayland": frozenset({"qt", "wayland", "native_wayland", "bare_clipboard"}),
+    "gnome": frozenset({"qt", "native_wayland"}),
 }
 
 # How many cases' limits a run's limit holds at least: a case that hangs fails alone, and the run

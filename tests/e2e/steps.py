@@ -16,13 +16,18 @@ def check(name, want, got):
 
 
 def shot(desktop, name):
-    """A screenshot of the window and whatever dialog stands in front of it."""
-    x, y, width, height = desktop.main_geometry()
+    """A screenshot of the window and whatever dialog stands in front of it, where the desktop
+    takes screenshots; it proves nothing by itself, so where it takes none the check says so and
+    goes on."""
     path = str(desktop.shots / ("%s-%s.png" % (desktop.name, name)))
-    if hasattr(desktop, "capture"):
-        desktop.capture(path, max(x - 120, 0), max(y - 80, 0), width + 240, height + 200)
-    else:
-        desktop.screenshot(path)
+    try:
+        if hasattr(desktop, "capture"):
+            x, y, width, height = desktop.main_geometry()
+            desktop.capture(path, max(x - 120, 0), max(y - 80, 0), width + 240, height + 200)
+        else:
+            desktop.screenshot(path)
+    except NotImplementedError as why:
+        print("no screenshot %s: %s" % (name, why))
 
 
 def show_address_and_instructions(desktop):

@@ -319,7 +319,7 @@ def test_address_outlives_the_program_through_a_clipboard_manager(desktop, clipb
 
 
 @pytest.mark.manager
-@pytest.mark.needs("qt")
+@pytest.mark.needs("qt", "bare_clipboard")
 def test_without_a_clipboard_manager_the_address_goes_with_the_program(desktop):
     compute_and_end(desktop, "ftp://10.0.7.9:", "退出")
     desktop.clipboard_is(None, "with no clipboard manager the address goes with the program", program_may_end=True)
