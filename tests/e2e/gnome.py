@@ -289,7 +289,9 @@ class GnomeDesktop(Desktop):
             return self.last_windows
         from gi.repository import GLib
         # A window that opens or closes between the count of the program's windows and the read
-        # of each leaves a gap: the list is read again, a few times, before that is a failure.
+        # of each leaves a gap, and a program that leaves the accessibility bus as it ends is gone
+        # from under a read: the list is read again, a few times, before either is a failure.
+        said = None
         for _ in range(5):
             try:
                 app = self.application()
@@ -301,13 +303,14 @@ class GnomeDesktop(Desktop):
                         if state.contains(self.pyatspi.STATE_SHOWING):
                             found.append((window.name or None, state.contains(self.pyatspi.STATE_ACTIVE)))
                     break
+                said = "it gave no object for one of them"
             except GLib.Error as error:
                 if not self.program.running():
                     return []
-                raise Failure("AT-SPI tells the program's windows", error.message)
+                said = error.message
             time.sleep(0.05)
         else:
-            raise Failure("AT-SPI tells the program's windows", "it gave no object for one of them, five times over")
+            raise Failure("AT-SPI tells the program's windows", "%s, five times over" % said)
         self.last_windows = found
         return found
 
