@@ -15,6 +15,7 @@ mutter refuses nothing as root, but the whole run shares one unprivileged user w
 
 import ctypes
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -177,7 +178,19 @@ class Mutter:
                 return None
             if self.session_owns:
                 return self.offered  # mutter serves it from the session, which may not read its own
-        reply, fds = self.session_call("SelectionRead", self.GLib.Variant("(s)", (TEXT,)), self.Gio.UnixFDList())
+        # mutter ends its side of a read a moment after the reader has had the whole text, and
+        # refuses another read until then: that refusal is waited out, any other is a failure.
+        deadline = time.monotonic() + WAIT
+        while True:
+            try:
+                reply, fds = self.bus.call_with_unix_fd_list_sync(
+                    SERVICE, self.session, SESSION, "SelectionRead", self.GLib.Variant("(s)", (TEXT,)), None,
+                    self.Gio.DBusCallFlags.NONE, WAIT * 1000, self.Gio.UnixFDList(), None)
+                break
+            except self.GLib.Error as error:
+                if "Tried to read in parallel" not in error.message or time.monotonic() > deadline:
+                    raise Failure("mutter answers %s.SelectionRead" % SESSION, error.message)
+                time.sleep(0.02)
         fd = fds.get(reply.unpack()[0])
         os.set_blocking(fd, True)  # mutter hands it over non-blocking; the text comes when the owner sends it
         data = b""
@@ -223,7 +236,26 @@ class GnomeDesktop(Desktop):
         self.last_windows = []
 
     def launch(self, env):
-        return Program([self.program_path], dict(self.env, **env), os.path.join(self.work, "program.log"))
+        # The protocol as the program hears it (the keyboard's focus and keys, the window's
+        # states), for a failure's report: mutter says nothing of its own focus.
+        return Program([self.program_path], dict(dict(self.env, WAYLAND_DEBUG="1"), **env),
+                       os.path.join(self.work, "program.log"))
+
+    def window_manager_said(self, lines=16):
+        """What the program last heard of the keyboard from mutter (its keyboard focus, keys, the
+        window's states), and which control AT-SPI says has the focus."""
+        if self.program is None:
+            return None
+        with open(self.program.log_path, "rb") as log:
+            heard = [line for line in log.read().decode("utf-8", "replace").splitlines()
+                     if "wl_keyboard@" in line or re.search(r"xdg_toplevel@\d+\.configure", line)]
+        try:
+            app = self.application()
+            focused = [self.focused_node(app.getChildAtIndex(i)) for i in range(app.childCount)] if app else []
+            focused = ["%s (%s)" % (node.name, node.getRoleName()) for node in focused if node is not None]
+        except Exception as error:  # a help for the report, never its verdict
+            focused = ["unknown: %s" % error]
+        return "\n".join(heard[-lines:] + ["focused control: %s" % (", ".join(focused) or "none")])
 
     def start(self, env=None):
         super().start(env)
