@@ -61,10 +61,16 @@ class Mutter:
             if name in os.environ:
                 self.env[name] = os.environ[name]
         self.log_path = os.path.join(work, "mutter.log")
-        # GNOME's settings as they ship (its keyboard shortcuts among them), kept in memory.
+        # GNOME's settings as they ship (its keyboard shortcuts among them) but one: the keyboard
+        # does not repeat. The drive's keys are strokes, and on a busy machine mutter may hand the
+        # program a key's release more than the half second after its press that starts a repeat.
+        settings = os.path.join(self.home, ".config", "glib-2.0", "settings")
+        os.makedirs(settings, exist_ok=True)
+        with open(os.path.join(settings, "keyfile"), "w") as keyfile:
+            keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
         self.compositor = subprocess.Popen(
             ["mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", size,
-             "--wayland-display=%s" % DISPLAY], env=dict(self.env, GSETTINGS_BACKEND="memory"),
+             "--wayland-display=%s" % DISPLAY], env=dict(self.env, GSETTINGS_BACKEND="keyfile"),
             stdout=subprocess.DEVNULL, stderr=open(self.log_path, "wb"), start_new_session=True)
         self.env["WAYLAND_DISPLAY"] = DISPLAY
         self.bus = Gio.DBusConnection.new_for_address_sync(
@@ -155,8 +161,18 @@ class Mutter:
             except Failure:
                 pass
 
-    def press(self, name, pressed):
-        self.session_call("NotifyKeyboardKeysym", self.GLib.Variant("(ub)", (keysym(name), pressed)))
+    def stroke(self, events):
+        """Presses and releases keys in one go, events (keysym, pressed) in order: all but the last
+        are sent without waiting for mutter's answer, the last is waited for. mutter handles
+        them in order and at once, so no key stays down long enough to repeat (the program
+        repeats a key held half a second), however busy the machine is between two calls."""
+        for value, pressed in events[:-1]:
+            message = self.Gio.DBusMessage.new_method_call(SERVICE, self.session, SESSION, "NotifyKeyboardKeysym")
+            message.set_body(self.GLib.Variant("(ub)", (value, pressed)))
+            message.set_flags(self.Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+            self.bus.send_message(message, self.Gio.DBusSendMessageFlags.NONE)
+        value, pressed = events[-1]
+        self.session_call("NotifyKeyboardKeysym", self.GLib.Variant("(ub)", (value, pressed)))
 
     def offer(self, text):
         """The session takes the clipboard with text, as a remote desktop's client copies."""
@@ -363,26 +379,19 @@ class GnomeDesktop(Desktop):
     def keys(self, *names):
         for name in names:
             held = []
-            if name.startswith("ctrl+"):
-                held, name = ["Control_L"], name[5:]
-            elif name.startswith("shift+"):
-                held, name = ["Shift_L"], name[6:]
-            elif name.startswith("alt+"):
-                held, name = ["Alt_L"], name[4:]
-            for key in held:
-                self.mutter.press(key, True)
-            self.mutter.press(name, True)
-            self.mutter.press(name, False)
-            for key in reversed(held):
-                self.mutter.press(key, False)
+            for prefix, modifier in (("ctrl+", "Control_L"), ("shift+", "Shift_L"), ("alt+", "Alt_L")):
+                if name.startswith(prefix):
+                    held, name = [keysym(modifier)], name[len(prefix):]
+            key = keysym(name)
+            self.mutter.stroke([(value, True) for value in held] + [(key, True), (key, False)]
+                               + [(value, False) for value in reversed(held)])
 
     def type_text(self, text):
         for char in text:
             if not 32 <= ord(char) < 127:
                 raise Failure("typing %r" % text, "only ASCII is typed key by key")
             # An ASCII character's keysym is its code; mutter adds Shift where the keymap needs it.
-            self.mutter.session_call("NotifyKeyboardKeysym", self.mutter.GLib.Variant("(ub)", (ord(char), True)))
-            self.mutter.session_call("NotifyKeyboardKeysym", self.mutter.GLib.Variant("(ub)", (ord(char), False)))
+            self.mutter.stroke([(ord(char), True), (ord(char), False)])
 
     def clipboard_get(self):
         return self.mutter.read()
