@@ -9,6 +9,7 @@ the run's header says so. A check that cannot run fails and says why: a missing 
 never a skip; under CI a check that a selection leaves out of its run fails the run."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -483,6 +484,16 @@ def fcitx5(desktop, session_bus, tmp_path):
                               env=env, capture_output=True, text=True, timeout=WAIT)
         return "boolean true" in done.stdout
 
+    def debug_info():
+        """fcitx5's account of its input contexts: one line each, with its program, capabilities
+        and focus."""
+        done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
+                               "org.fcitx.Fcitx.Controller1.DebugInfo"], env=env, capture_output=True, text=True,
+                              timeout=WAIT)
+        if done.returncode != 0:
+            raise Failure("fcitx5 tells its input contexts", done.stderr.strip())
+        return done.stdout
+
     wait_until(owns_its_name, "fcitx5 takes its name on the session bus")
     desktop.desktop_titles.add("Fcitx5 Input Window")
 
@@ -495,16 +506,18 @@ def fcitx5(desktop, session_bus, tmp_path):
             return state() == "2"
 
         @staticmethod
+        def left_out():
+            """Whether the program has told fcitx5 that its focused control takes no input method
+            (a button): the Disable capability, 1 << 40, of its focused input context."""
+            caps = [int(found, 16) for found in re.findall(r"program:tarnwick \S+ cap:([0-9a-f]+) focus:1", debug_info())]
+            return len(caps) == 1 and bool(caps[0] & (1 << 40))
+
+        @staticmethod
         def contexts():
             """How many input contexts the program has with fcitx5: Qt's plugin makes one for each
             window as it first takes the keyboard, and until then the window's keys reach no input
             method."""
-            done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
-                                   "org.fcitx.Fcitx.Controller1.DebugInfo"], env=env, capture_output=True, text=True,
-                                  timeout=WAIT)
-            if done.returncode != 0:
-                raise Failure("fcitx5 tells its input contexts", done.stderr.strip())
-            return done.stdout.count("program:tarnwick ")
+            return debug_info().count("program:tarnwick ")
 
     yield InputMethod()
     os.killpg(daemon.pid, 15)

@@ -218,11 +218,15 @@ class Desktop(ABC):
         else:
             self.tab(self.focus, control)
 
-    def press(self, button):
+    def press(self, button, ready=None):
         """Presses a button of the main window: a click on it, or by keyboard Space once it has the
-        keyboard. The button keeps the keyboard, as after a click."""
+        keyboard. The button keeps the keyboard, as after a click. ready: where the keyboard
+        presses it, a condition waited for once it has the keyboard, before Space (what a
+        person's pace gives a desktop's services)."""
         self.reach(button)
         if "pointer" not in self.abilities:
+            if ready is not None:
+                self.wait(ready, "%s has the keyboard, ready to be pressed" % button)
             self.keys("space")
 
     def tab(self, start, to, *then):

@@ -88,7 +88,12 @@ def test_pinyin_chosen_from_the_candidates_in_every_field(desktop, fcitx5):
     pinyin_on(desktop, fcitx5, 1, "Pinyin is on in Combo1's field")
     check("shouji, 1, neicun, Space put 手机内存 into Combo1's field", "手机内存",
           type_pinyin(desktop, [("shouji", "1"), ("neicun", "space")], "Combo1's field read back"))
-    desktop.press("Command1")
+    # Qt's fcitx plugin hands each key pressed in a field to fcitx5 and, unless fcitx5 takes it,
+    # hands it back to the control that had the keyboard when it was pressed. A Space sent right
+    # after the Tabs that leave the field goes back to the field, not to the button the Tabs reach
+    # (seen on Wayland). A person's Space comes once the button has the keyboard, when the
+    # program tells fcitx5 that the focused control takes no input method; the drive waits for it.
+    desktop.press("Command1", ready=fcitx5.left_out)
     desktop.expect_dialog(PROMPT_TITLE, "计算 opens the prompt")
     pinyin_on(desktop, fcitx5, 2, "Pinyin is on in the prompt's answer")
     check("wangzhi, then Space, answers the prompt with 网址", "网址",
