@@ -281,7 +281,8 @@ class GnomeDesktop(Desktop):
     def await_keyboard(self):
         """mutter adds the session's keyboard to its seat a moment after the session starts, and
         keys given before that reach nobody. Once in a run, with the program just started: a key
-        is typed into Text1 until Text1 shows it (read through AT-SPI), and taken out again."""
+        is typed into Text1 until Text1 shows it (read through AT-SPI), and Text1 is then given
+        back what it held."""
         from gi.repository import GLib
 
         def text1():
