@@ -64,4 +64,31 @@ make_wine_prefix() {
     fi
     wineserver -w
   )
+  if [[ -n ${TARNWICK_WINE_FILES:-} ]]; then
+    share_wine_files "$prefix" "$TARNWICK_WINE_FILES"
+  fi
+}
+
+# Every prefix holds its own copy of Wine's programs and libraries, nearly 600 MB, and a test run
+# makes a dozen prefixes. Those files are never written once the prefix is booted, so the prefixes
+# of one run share one copy: each file is hard-linked to the same file in STORE (the first prefix
+# that has it puts it there). Texts Wine and programs write to (win.ini, the registry) stay each
+# prefix's own. Prefixes made at once take turns at the store.
+#   share_wine_files PREFIX STORE
+share_wine_files() {
+  local windows=$1/drive_c/windows store=$2
+  mkdir -p "$store"
+  (
+    flock 9
+    cd "$windows"
+    find . -type f -size +16k -regextype posix-extended -iregex '.*\.(dll|exe|sys|drv|ocx|acm|cpl|tlb|nls|ttf)' -print0 |
+      while IFS= read -r -d '' file; do
+        if [[ ! -e $store/$file ]]; then
+          mkdir -p "$store/${file%/*}"
+          ln "$file" "$store/$file"
+        elif cmp -s "$file" "$store/$file"; then
+          ln -f "$store/$file" "$file"
+        fi
+      done
+  ) 9>"$store/.lock"
 }
