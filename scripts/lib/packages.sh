@@ -17,6 +17,8 @@ TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # with the session bus it asks for; clipman on Wayland) to take the address over at exit; for
 # Wayland a headless compositor (sway), its clipboard tools and screenshots, and the headers of the
 # drive's virtual keyboard (found through pkg-config); GNOME's compositor (mutter), run headless;
+# KDE Plasma's (KWin on Wayland) with its Breeze frames, and the fake-input protocol the drive's
+# keyboard speaks to it (plasma-wayland-protocols);
 # AT-SPI with its Python binding, to read the program as a screen reader does; fcitx5 with its
 # Pinyin engine and Qt plugin, as Chinese desktops have it; IBus with its Python binding, for the
 # test input method that commits text as a Chinese one does; the locales' data,
@@ -27,7 +29,7 @@ TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeo
                         openbox xfwm4 metacity xdotool xclip x11-utils x11-apps
                         imagemagick desktop-file-utils appstream xfce4-clipman clipman dbus
                         sway wl-clipboard grim pkgconf libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi
-                        mutter
+                        mutter kwin-wayland kwin-style-breeze plasma-wayland-protocols
                         fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6
                         ibus python3-gi gir1.2-ibus-1.0 locales dpkg-dev lintian)
 

@@ -1,5 +1,5 @@
 """The end-to-end harness's fixtures: the desktop a run drives (--run, a run of runs.json; or
---backend x11, wine, wayland or gnome by hand) with its display, Wine prefix or compositor, and the
+--backend x11, wine, wayland, gnome or kde by hand) with its display, Wine prefix or compositor, and the
 session services some checks need (a clipboard manager, an input method, the accessibility bus).
 Each owns what it starts and ends it after.
 
@@ -32,6 +32,7 @@ TOOLS = {
     "wine": ["Xvfb", "openbox", "xdotool", "xclip", "import", "wine", "wineserver"],
     "wayland": ["sway", "swaymsg", "wl-paste", "wl-copy", "grim"],
     "gnome": ["mutter", "dbus-daemon"],
+    "kde": ["kwin_wayland", "dbus-daemon", "wl-paste", "wl-copy"],
 }
 
 
@@ -47,7 +48,7 @@ def pytest_addoption(parser):
     group.addoption("--windows-version", help="wine: the Windows version Wine reports (winxp, win7, win10; given by "
                                               "--run)")
     group.addoption("--msaa-reader", help="wine: the Windows screen reader's view (msaa_reader.exe)")
-    group.addoption("--keyboard", help="wayland: the virtual keyboard (wayland_keys)")
+    group.addoption("--keyboard", help="wayland, kde: the virtual keyboard (wayland_keys)")
     group.addoption("--window-manager", help="x11, wine: the window manager (openbox unless given; given by --run)")
     group.addoption("--every-check", action="store_true", help="collect every check, whatever the desktop (runs.py)")
     group.addoption("--list-checks", action="store_true", help="print each check collected with its group (runs.py)")
@@ -205,12 +206,17 @@ def wine_prefix(request, backend, session_work):
 
 
 @pytest.fixture(scope="session")
-def sway(request, backend, session_work):
-    from wayland import Sway
-    keyboard = request.config.getoption("--keyboard")
-    if not keyboard or not os.access(keyboard, os.X_OK):
+def keyboard(request):
+    path = request.config.getoption("--keyboard")
+    if not path or not os.access(path, os.X_OK):
         pytest.fail("the Wayland drive needs its virtual keyboard (--keyboard), built from helpers/wayland_keys.c",
                     pytrace=False)
+    return path
+
+
+@pytest.fixture(scope="session")
+def sway(backend, session_work, keyboard):
+    from wayland import Sway
     compositor = Sway(str(session_work), keyboard)
     yield compositor
     compositor.close()
@@ -221,6 +227,15 @@ def mutter(backend, session_work, accessibility_bus):
     """GNOME's compositor on the run's one session bus, which the harness's AT-SPI reads share."""
     from gnome import Mutter
     compositor = Mutter(str(session_work), accessibility_bus.address)
+    yield compositor
+    compositor.close()
+
+
+@pytest.fixture(scope="session")
+def kwin(backend, session_work, accessibility_bus, keyboard):
+    """KDE Plasma's compositor on the run's one session bus, which the harness's AT-SPI reads share."""
+    from kde import Kwin
+    compositor = Kwin(str(session_work), accessibility_bus.address, keyboard)
     yield compositor
     compositor.close()
 
@@ -242,6 +257,9 @@ def desktop(request, backend, shots, tmp_path):
     elif backend == "gnome":
         from gnome import GnomeDesktop
         made = GnomeDesktop(shots, str(tmp_path), request.getfixturevalue("mutter"), program)
+    elif backend == "kde":
+        from kde import KdeDesktop
+        made = KdeDesktop(shots, str(tmp_path), request.getfixturevalue("kwin"), program)
     else:
         from wayland import WaylandDesktop
         made = WaylandDesktop(shots, str(tmp_path), request.getfixturevalue("sway"), program)

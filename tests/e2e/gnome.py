@@ -15,16 +15,15 @@ mutter refuses nothing as root, but the whole run shares one unprivileged user w
 
 import ctypes
 import os
-import re
 import shutil
 import subprocess
-import tempfile
 import threading
 import time
 
-import expected
-from desktop import WAIT, Desktop, Failure, Program, TimedOut, wait_until
+from accessible import AccessibleDesktop
+from desktop import WAIT, Failure, TimedOut, wait_until
 from runs import ABILITIES
+from wayland import session
 
 SERVICE = "org.gnome.Mutter.RemoteDesktop"
 SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
@@ -51,15 +50,8 @@ class Mutter:
         from gi.repository import Gio, GLib
         self.Gio, self.GLib = Gio, GLib
         self.work = work
-        # A runtime folder with a short path: the Wayland socket is named after it.
-        self.runtime = tempfile.mkdtemp(prefix="tarnwick-gn-")
-        self.home = os.path.join(work, "home")
-        os.makedirs(self.home, mode=0o700, exist_ok=True)
-        self.env = {"PATH": os.environ["PATH"], "HOME": self.home, "XDG_RUNTIME_DIR": self.runtime,
-                    "LANG": "C.UTF-8", "DBUS_SESSION_BUS_ADDRESS": bus_address}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        self.runtime, self.home, self.env = session(work, "tarnwick-gn-")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
         self.log_path = os.path.join(work, "mutter.log")
         # GNOME's settings as they ship (its keyboard shortcuts among them) but one: the keyboard
         # does not repeat. The drive's keys are strokes, and on a busy machine mutter may hand the
@@ -234,44 +226,13 @@ class Mutter:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
-class GnomeDesktop(Desktop):
+class GnomeDesktop(AccessibleDesktop):
     abilities = ABILITIES["gnome"]
     name = "gnome"
 
     def __init__(self, shots, work, mutter, program):
-        super().__init__(shots)
-        self.work = work
+        super().__init__(shots, work, mutter, program)
         self.mutter = mutter
-        self.program_path = program
-        # The program's accessibility bridge on, as GNOME turns it on for its screen reader: the
-        # harness reads the program's windows through it.
-        self.env = dict(mutter.env, QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = mutter.env["DBUS_SESSION_BUS_ADDRESS"]
-        import pyatspi
-        self.pyatspi = pyatspi
-        self.last_windows = []
-
-    def launch(self, env):
-        # The protocol as the program hears it (the keyboard's focus and keys, the window's
-        # states), for a failure's report: mutter says nothing of its own focus.
-        return Program([self.program_path], dict(dict(self.env, WAYLAND_DEBUG="1"), **env),
-                       os.path.join(self.work, "program.log"))
-
-    def window_manager_said(self, lines=16):
-        """What the program last heard of the keyboard from mutter (its keyboard focus, keys, the
-        window's states), and which control AT-SPI says has the focus."""
-        if self.program is None:
-            return None
-        with open(self.program.log_path, "rb") as log:
-            heard = [line for line in log.read().decode("utf-8", "replace").splitlines()
-                     if "wl_keyboard@" in line or re.search(r"xdg_toplevel@\d+\.configure", line)]
-        try:
-            app = self.application()
-            focused = [self.focused_node(app.getChildAtIndex(i)) for i in range(app.childCount)] if app else []
-            focused = ["%s (%s)" % (node.name, node.getRoleName()) for node in focused if node is not None]
-        except Exception as error:  # a help for the report, never its verdict
-            focused = ["unknown: %s" % error]
-        return "\n".join(heard[-lines:] + ["focused control: %s" % (", ".join(focused) or "none")])
 
     def start(self, env=None):
         super().start(env)
@@ -283,22 +244,12 @@ class GnomeDesktop(Desktop):
         keys given before that reach nobody. Once in a run, with the program just started: a key
         is typed into Text1 until Text1 shows it (read through AT-SPI), and Text1 is then given
         back what it held."""
-        from gi.repository import GLib
-
-        def text1():
-            try:
-                window = self.application().getChildAtIndex(0)
-                found = self.focused_node(window)
-                return found.queryText().getText(0, -1) if found is not None else None
-            except (AttributeError, GLib.Error):
-                return None
-
-        before = self.wait(text1, "Text1 can be read through AT-SPI")
+        before = self.wait(self.focused_text, "Text1 can be read through AT-SPI")
 
         def typed():
             self.type_text("x")
             try:
-                wait_until(lambda: text1() != before, "Text1 shows the key", timeout=1)
+                wait_until(lambda: self.focused_text() != before, "Text1 shows the key", timeout=1)
                 return True
             except TimedOut:
                 return False
@@ -306,76 +257,8 @@ class GnomeDesktop(Desktop):
         self.wait(typed, "the remote keyboard's keys reach the program")
         self.keys("ctrl+a", "BackSpace")
         self.type_text(before)
-        self.wait(lambda: text1() == before, "Text1 holds what it held again")
+        self.wait(lambda: self.focused_text() == before, "Text1 holds what it held again")
         self.mutter.keyboard_ready = True
-
-    def focused_node(self, node):
-        if node.getState().contains(self.pyatspi.STATE_FOCUSED):
-            return node
-        for i in range(node.childCount):
-            found = self.focused_node(node.getChildAtIndex(i))
-            if found is not None:
-                return found
-        return None
-
-    def application(self):
-        registry = self.pyatspi.Registry.getDesktop(0)
-        for i in range(registry.childCount):
-            child = registry.getChildAtIndex(i)
-            if child is not None and child.name == "tarnwick" and self.program is not None \
-                    and child.get_process_id() == self.program.process.pid:
-                return child
-        return None
-
-    def windows(self):
-        """The program's windows as AT-SPI has them: those showing, with their titles, and the
-        active one. While the program is stopped they stand as they last were."""
-        self.mutter.running()
-        if self.program is None or not self.program.running():
-            self.last_windows = []
-            return []
-        if self.program.paused:
-            return self.last_windows
-        from gi.repository import GLib
-        # A window that opens or closes between the count of the program's windows and the read
-        # of each leaves a gap, and a program that leaves the accessibility bus as it ends is gone
-        # from under a read: the list is read again, a few times, before either is a failure.
-        said = None
-        for _ in range(5):
-            try:
-                app = self.application()
-                children = [app.getChildAtIndex(i) for i in range(app.childCount)] if app is not None else []
-                if None not in children:
-                    found = []
-                    for window in children:
-                        state = window.getState()
-                        if state.contains(self.pyatspi.STATE_SHOWING):
-                            found.append((window.name or None, state.contains(self.pyatspi.STATE_ACTIVE)))
-                    break
-                said = "it gave no object for one of them"
-            except GLib.Error as error:
-                if not self.program.running():
-                    return []
-                said = error.message
-            time.sleep(0.05)
-        else:
-            raise Failure("AT-SPI tells the program's windows", "%s, five times over" % said)
-        self.last_windows = found
-        return found
-
-    def main_geometry(self):
-        raise NotImplementedError("mutter tells no client where a window stands")
-
-    def client_size(self):
-        """The main window's size as the program gives it to AT-SPI: its client area (a Wayland
-        client has no frame of the compositor's round it, and knows nothing of its place)."""
-        app = self.application()
-        window = next((app.getChildAtIndex(i) for i in range(app.childCount)
-                       if app.getChildAtIndex(i).name == expected.CAPTION), None) if app is not None else None
-        if window is None:
-            raise Failure("AT-SPI has the window titled %s" % expected.CAPTION, "it has none")
-        extents = window.queryComponent().getExtents(self.pyatspi.WINDOW_COORDS)
-        return (extents.width, extents.height)
 
     def keys(self, *names):
         for name in names:
@@ -409,19 +292,8 @@ class GnomeDesktop(Desktop):
         and serves the last one once the program that held it has gone."""
         return MutterKeepsTheClipboard(self)
 
-    def close_by_frame(self, title):
-        """GNOME's own way to close the active window: Alt+F4, handled by the compositor, which asks
-        the window to close as a frame's close button does."""
-        if self.focused_title() != title:
-            raise Failure("closing the window titled %s" % title, "it is not the active window",
-                          "windows: %s" % self.describe_windows())
-        self.keys("alt+F4")
-
     def screenshot(self, path):
         raise NotImplementedError("mutter without GNOME Shell or PipeWire offers no screenshot")
-
-    def close(self):
-        self.end_program()
 
 
 class MutterKeepsTheClipboard:

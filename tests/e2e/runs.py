@@ -24,12 +24,15 @@ GROUPS = DECLARATION["groups"]
 #                                       id, place) and photographs them, its outputs' scale set
 #   bare_clipboard  a clipboard nobody keeps once the program that holds it has gone: a session
 #                   with no clipboard manager (GNOME's compositor keeps the text itself)
+#   clipboard_manager  the desktop's clipboard manager, to start for a check (Plasma's, Klipper,
+#                   comes only with Plasma's whole workspace)
 #   native_wayland  the Qt program as a Wayland client
 ABILITIES = {
-    "x11": frozenset({"pointer", "qt", "x11", "bare_clipboard"}),
+    "x11": frozenset({"pointer", "qt", "x11", "bare_clipboard", "clipboard_manager"}),
     "wine": frozenset({"pointer", "windows", "x11"}),
-    "wayland": frozenset({"qt", "wayland", "native_wayland", "bare_clipboard"}),
-    "gnome": frozenset({"qt", "native_wayland"}),
+    "wayland": frozenset({"qt", "wayland", "native_wayland", "bare_clipboard", "clipboard_manager"}),
+    "gnome": frozenset({"qt", "native_wayland", "clipboard_manager"}),
+    "kde": frozenset({"qt", "native_wayland", "bare_clipboard"}),
 }
 
 # How many cases' limits a run's limit holds at least: a case that hangs fails alone, and the run

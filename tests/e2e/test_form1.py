@@ -306,7 +306,7 @@ def compute_and_end(desktop, prefix, way, manager=None):
 
 
 @pytest.mark.manager
-@pytest.mark.needs("qt")
+@pytest.mark.needs("qt", "clipboard_manager")
 @pytest.mark.parametrize("way", ["退出", "closing by the frame"])
 def test_address_outlives_the_program_through_a_clipboard_manager(desktop, clipboard_manager, way):
     """On Linux desktops the program that owns the clipboard serves it, so when the Qt program ends

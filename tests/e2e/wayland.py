@@ -20,27 +20,78 @@ from runs import ABILITIES
 from x11 import ClipboardManager
 
 
+def session(work, prefix):
+    """What a desktop session gives its programs: a runtime folder with a short path (a Wayland
+    socket is named after it, and a socket's name has room for 107 bytes), a home in work, the
+    locale, and the sanitizers' options of the run. Returns (runtime, home, environment)."""
+    runtime = tempfile.mkdtemp(prefix=prefix)
+    home = os.path.join(work, "home")
+    os.makedirs(home, mode=0o700, exist_ok=True)
+    env = {"PATH": os.environ["PATH"], "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}
+    for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    return runtime, home, env
+
+
+class Keyboard:
+    """The drive's virtual keyboard (helpers/wayland_keys.c), one for the compositor's session."""
+
+    def __init__(self, path, env):
+        self.path, self.env = path, env
+        self.process = subprocess.Popen([path], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def press(self, command):
+        """One command to the virtual keyboard; returns once the compositor has the keys."""
+        self.process.stdin.write(command.encode() + b"\n")
+        self.process.stdin.flush()
+        ready, _, _ = select.select([self.process.stdout], [], [], WAIT)
+        answer = self.process.stdout.readline().decode().strip() if ready else "no answer"
+        if answer != "ok":
+            raise Failure("the virtual keyboard presses %s" % command, answer)
+
+    def paste(self):
+        """The clipboard's text as a client without a window reads it; None when nobody holds it."""
+        try:
+            done = subprocess.run([self.path, "--paste"], env=self.env, capture_output=True, timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the clipboard can be read", "the reader did not answer within %g s" % WAIT)
+        if done.returncode == 3:
+            return None
+        if done.returncode != 0:
+            raise Failure("the clipboard can be read", done.stderr.decode(errors="replace").strip())
+        return done.stdout.decode("utf-8", "surrogateescape")
+
+    def keys(self, *names):
+        """Keys as Desktop.keys names them."""
+        for name in names:
+            if name == "shift+Tab":
+                self.press("key ISO_Left_Tab")  # Tab's shifted keysym: the keyboard holds Shift
+            elif name.startswith(("ctrl+", "alt+")):
+                self.press(name.replace("+", " ", 1))
+            else:
+                self.press("key " + name)
+
+    def close(self):
+        try:
+            self.process.stdin.close()
+        except BrokenPipeError:
+            pass  # it has ended already, and said why to the check that met it
+        self.process.wait(10)
+
+
 class Sway:
     def __init__(self, work, keyboard, scale=None):
         if os.geteuid() == 0:
             raise Failure("the Wayland desktop starts", "sway refuses to run as root: start the run through "
                                                         "tests/e2e/as_test_user.py, as CTest does")
         self.work = work
-        # A runtime folder with a short path: sway's socket is named after it, and a socket's
-        # name has room for 107 bytes.
-        self.runtime = tempfile.mkdtemp(prefix="tarnwick-wl-")
-        self.home = os.path.join(work, "home")
-        os.makedirs(self.home, mode=0o700, exist_ok=True)
+        self.runtime, self.home, self.env = session(work, "tarnwick-wl-")
         config = os.path.join(work, "sway.conf")
         with open(config, "w") as file:
             file.write("output HEADLESS-1 resolution 1280x1024 position 0 0%s\n" % (" scale %s" % scale if scale else ""))
             file.write("xwayland disable\ndefault_border normal\n")
             file.write('for_window [app_id="%s"] floating enable\n' % expected.APP_ID)
-        self.env = {"PATH": os.environ["PATH"], "HOME": self.home, "XDG_RUNTIME_DIR": self.runtime,
-                    "LANG": "C.UTF-8"}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
         self.compositor = subprocess.Popen(
             ["sway", "-c", config], env=dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                                              WLR_LIBINPUT_NO_DEVICES="1"),
@@ -48,20 +99,11 @@ class Sway:
         socket = wait_until(lambda: glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")), "sway starts")[0]
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1")), "sway's Wayland socket")
         self.env.update(WAYLAND_DISPLAY="wayland-1", SWAYSOCK=socket)
-        self.keyboard = subprocess.Popen([keyboard], env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        self.press("key Shift_L")  # makes it the seat's keyboard
+        self.keyboard = Keyboard(keyboard, self.env)
+        self.keyboard.press("key Shift_L")  # makes it the seat's keyboard
 
     def run(self, *argv, **kwargs):
         return subprocess.run(list(argv), env=self.env, timeout=WAIT, **kwargs)
-
-    def press(self, command):
-        """One command to the virtual keyboard; returns once the compositor has the keys."""
-        self.keyboard.stdin.write(command.encode() + b"\n")
-        self.keyboard.stdin.flush()
-        ready, _, _ = select.select([self.keyboard.stdout], [], [], WAIT)
-        answer = self.keyboard.stdout.readline().decode().strip() if ready else "no answer"
-        if answer != "ok":
-            raise Failure("the virtual keyboard presses %s" % command, answer)
 
     def tree(self):
         """The compositor's windows: dicts with title (None if untitled), app_id, rect (x, y, width,
@@ -84,14 +126,50 @@ class Sway:
         return found
 
     def close(self):
-        self.keyboard.stdin.close()
-        self.keyboard.wait(10)
+        self.keyboard.close()
         self.compositor.terminate()
         self.compositor.wait(10)
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
-class WaylandDesktop(Desktop):
+class WlClipboard:
+    """The clipboard as another client of the compositor reads and fills it: wl-paste and wl-copy
+    (through the compositor's data-control protocol). The desktop's session env is self.session_env."""
+
+    copier = None
+
+    def clipboard_get(self):
+        try:
+            done = subprocess.run(["wl-paste", "--no-newline"], env=self.session_env, capture_output=True,
+                                  timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the Wayland clipboard can be read", "wl-paste did not answer within %g s" % WAIT)
+        if done.returncode != 0:
+            said = done.stderr.decode(errors="replace").strip()
+            if said == "No selection":
+                return None  # nobody offers anything on the clipboard
+            raise Failure("the Wayland clipboard can be read", "wl-paste: %s" % said)
+        return done.stdout.decode("utf-8", "surrogateescape")
+
+    def clipboard_set(self, text):
+        self.end_copier()
+        self.copier = subprocess.Popen(["wl-copy", "--foreground"], env=self.session_env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.copier.stdin.write(text.encode("utf-8", "surrogatepass"))
+        self.copier.stdin.close()
+        self.clipboard_is(text, "another program puts %s on the clipboard" % ascii(text[:40]))
+
+    def clipboard_held(self):
+        # wl-copy serves the clipboard until another client takes it, and then ends.
+        return self.copier is not None and self.copier.poll() is None
+
+    def end_copier(self):
+        if self.copier is not None and self.copier.poll() is None:
+            self.copier.terminate()
+            self.copier.wait()
+
+
+class WaylandDesktop(WlClipboard, Desktop):
     abilities = ABILITIES["wayland"]
     name = "wayland"
 
@@ -100,7 +178,7 @@ class WaylandDesktop(Desktop):
         self.work = work
         self.sway = sway
         self.program_path = program
-        self.copier = None
+        self.session_env = sway.env
         self.env = dict(sway.env, QT_QPA_PLATFORM="wayland")
 
     def launch(self, env):
@@ -116,42 +194,10 @@ class WaylandDesktop(Desktop):
         return self.window(expected.CAPTION)["rect"]
 
     def keys(self, *names):
-        for name in names:
-            if name == "shift+Tab":
-                self.sway.press("key ISO_Left_Tab")  # Tab's shifted keysym: the virtual keyboard holds Shift
-            elif name.startswith("ctrl+"):
-                self.sway.press("ctrl " + name[5:])
-            else:
-                self.sway.press("key " + name)
+        self.sway.keyboard.keys(*names)
 
     def type_text(self, text):
-        self.sway.press("text " + text)
-
-    def clipboard_get(self):
-        try:
-            done = self.sway.run("wl-paste", "--no-newline", capture_output=True)
-        except subprocess.TimeoutExpired:
-            raise Failure("the Wayland clipboard can be read", "wl-paste did not answer within %g s" % WAIT)
-        if done.returncode != 0:
-            said = done.stderr.decode(errors="replace").strip()
-            if said == "No selection":
-                return None  # nobody offers anything on the clipboard
-            raise Failure("the Wayland clipboard can be read", "wl-paste: %s" % said)
-        return done.stdout.decode("utf-8", "surrogateescape")
-
-    def clipboard_set(self, text):
-        if self.copier is not None and self.copier.poll() is None:
-            self.copier.terminate()
-            self.copier.wait()
-        self.copier = subprocess.Popen(["wl-copy", "--foreground"], env=self.sway.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-        self.copier.stdin.write(text.encode("utf-8", "surrogatepass"))
-        self.copier.stdin.close()
-        self.clipboard_is(text, "another program puts %s on the clipboard" % ascii(text[:40]))
-
-    def clipboard_held(self):
-        # wl-copy serves the clipboard until another client takes it, and then ends.
-        return self.copier is not None and self.copier.poll() is None
+        self.sway.keyboard.press("text " + text)
 
     def clipboard_manager(self, work):
         """clipman, the clipboard manager of wlroots desktops: wl-paste hands it every text copied;
@@ -190,6 +236,4 @@ class WaylandDesktop(Desktop):
 
     def close(self):
         self.end_program()
-        if self.copier is not None and self.copier.poll() is None:
-            self.copier.terminate()
-            self.copier.wait()
+        self.end_copier()
