@@ -17,10 +17,9 @@ QString Text(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-int Pixels(int twips) { return tarnwick::TwipsToPixels(twips, tarnwick::kDesignDpi); }
-
-QRect Rect(const tarnwick::TwipRect& rect) {
-  return {Pixels(rect.left), Pixels(rect.top), Pixels(rect.width), Pixels(rect.height)};
+QRect Rect(const tarnwick::TwipRect& twips) {
+  const tarnwick::PixelRect rect = tarnwick::TwipsToPixels(twips, tarnwick::kDesignDpi);
+  return {rect.left, rect.top, rect.width, rect.height};
 }
 
 // The face the program's Song faces resolve to on a Debian desktop, asked for by its own name.

@@ -13,16 +13,18 @@
 
 namespace {
 
-int Pixels(int twips) { return tarnwick::TwipsToPixels(twips, tarnwick::kDesignDpi); }
+tarnwick::PixelRect Pixels(const tarnwick::TwipRect& twips) {
+  return tarnwick::TwipsToPixels(twips, tarnwick::kDesignDpi);
+}
 
 // One font for each font of the design, made when first asked for.
 HFONT Song(const tarnwick::FontDesign& design) {
   static std::map<const tarnwick::FontDesign*, HFONT> made;
   if (const auto font = made.find(&design); font != made.end()) return font->second;
   const std::wstring face(design.englishFace.begin(), design.englishFace.end());
-  return made[&design] = CreateFontW(-MulDiv(design.tenthsOfPoint, tarnwick::kDesignDpi, 720), 0, 0, 0, design.weight, FALSE, FALSE,
-                     FALSE, static_cast<DWORD>(design.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+  return made[&design] = CreateFontW(-MulDiv(design.tenthsOfPoint, tarnwick::kDesignDpi, 720), 0, 0, 0, design.weight,
+                                     FALSE, FALSE, FALSE, static_cast<DWORD>(design.charset), OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
 LRESULT CALLBACK StockProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -49,16 +51,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   RegisterClassExW(&windowClass);
 
   const tarnwick::FormDesign& form = tarnwick::Form1Design();
-  RECT frame{Pixels(form.client.left), Pixels(form.client.top), Pixels(form.client.left + form.client.width),
-             Pixels(form.client.top + form.client.height)};
+  const tarnwick::PixelRect client = Pixels(form.client);
+  RECT frame{client.left, client.top, client.left + client.width, client.top + client.height};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-  const HWND window = CreateWindowExW(0, L"Stock", L"Stock", WS_OVERLAPPEDWINDOW, frame.left, frame.top,
-                                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                                      nullptr);
+  const HWND window =
+      CreateWindowExW(0, L"Stock", L"Stock", WS_OVERLAPPEDWINDOW, frame.left, frame.top, frame.right - frame.left,
+                      frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
   for (const tarnwick::ControlDesign& design : form.controls) {
     const wchar_t* kind = L"STATIC";
     DWORD style = 0, extendedStyle = 0;
-    int height = Pixels(design.rect.height);
+    const tarnwick::PixelRect rect = Pixels(design.rect);
+    int height = rect.height;
     switch (design.kind) {
       case ControlKind::Label:
         break;
@@ -76,10 +79,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         break;
     }
     const std::wstring text(design.text.begin(), design.text.end());
-    const HWND control = CreateWindowExW(extendedStyle, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                                         Pixels(design.rect.left), Pixels(design.rect.top), Pixels(design.rect.width),
-                                         height, window, nullptr, instance, nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Song(design.font ? *design.font : form.defaultFont)), FALSE);
+    const HWND control = CreateWindowExW(extendedStyle, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, rect.left,
+                                         rect.top, rect.width, height, window, nullptr, instance, nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Song(design.font ? *design.font : form.defaultFont)),
+                 FALSE);
     for (const std::u16string_view entry : design.list) {
       const std::wstring item(entry.begin(), entry.end());
       SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));

@@ -10,20 +10,20 @@
 
 namespace tarnwick {
 
-struct PixelRect {
+struct ExpectedRect {
   ControlId id;
   int left, top, width, height;
 };
 
-constexpr PixelRect ExpectedPixels(const expected::Control& control, int dpi) {
+constexpr ExpectedRect ExpectedPixels(const expected::Control& control, int dpi) {
   return {control.id, expected::Pixels(control.rect.left, dpi), expected::Pixels(control.rect.top, dpi),
           expected::Pixels(control.rect.width, dpi), expected::Pixels(control.rect.height, dpi)};
 }
 
 inline constexpr int kPixelsDpi = 96;  // the density the expected pixels are worked out at
 
-inline constexpr std::array<PixelRect, expected::kControls.size()> kDesignPixelsAt96Dpi = [] {
-  std::array<PixelRect, expected::kControls.size()> pixels{};
+inline constexpr std::array<ExpectedRect, expected::kControls.size()> kDesignPixelsAt96Dpi = [] {
+  std::array<ExpectedRect, expected::kControls.size()> pixels{};
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = ExpectedPixels(expected::kControls[i], kPixelsDpi);
   return pixels;
 }();

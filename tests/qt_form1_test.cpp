@@ -25,8 +25,8 @@
 #include <memory>
 
 #include "commands.h"
-#include "expected_pixels.h"
 #include "exact_text_edit.h"
+#include "expected_pixels.h"
 #include "form1_window.h"
 #include "qt_test_support.h"
 
@@ -81,7 +81,7 @@ class QtForm1Test : public testing::Test {
 };
 
 TEST_F(QtForm1Test, BuildsEveryControlAtItsDesignPlaceInPixels) {
-  for (const PixelRect& want : kDesignPixelsAt96Dpi) {
+  for (const ExpectedRect& want : kDesignPixelsAt96Dpi) {
     EXPECT_EQ(window->Control(want.id)->geometry(), QRect(want.left, want.top, want.width, want.height))
         << DesignOf(want.id).name;
   }

@@ -58,7 +58,7 @@ class QtScaleTest : public testing::Test {
 
 TEST_F(QtScaleTest, TheWindowRunsAtTheScreensScale) {
   EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), Scale());
-  for (const PixelRect& want : kDesignPixelsAt96Dpi) {
+  for (const ExpectedRect& want : kDesignPixelsAt96Dpi) {
     QWidget* control = window->Control(want.id);
     EXPECT_EQ(control->geometry(), QRect(want.left, want.top, want.width, want.height)) << DesignOf(want.id).name;
     const QSize drawn = control->grab().size();  // in device pixels

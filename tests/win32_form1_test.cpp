@@ -80,7 +80,7 @@ class Win32Form1Test : public testing::Test {
 
 TEST_F(Win32Form1Test, BuildsEveryControlAtItsDesignPlaceAt96Dpi) {
   ASSERT_EQ(window->Dpi(), 96) << "the test display runs at 96 dpi";
-  for (const PixelRect& want : kDesignPixelsAt96Dpi) {
+  for (const ExpectedRect& want : kDesignPixelsAt96Dpi) {
     const RECT rect = ClientRectOf(Control(want.id));
     EXPECT_EQ(rect.left, want.left) << DesignOf(want.id).name;
     EXPECT_EQ(rect.top, want.top) << DesignOf(want.id).name;
@@ -172,12 +172,14 @@ TEST_F(Win32Form1Test, IsFittedToTheWorkAreaAgainWhenTheDensityChanges) {
     POINT placed;
   };
   const Case cases[] = {
-      {"within the work area: where Windows suggests", {work.left + 10, work.top + 20, work.left + 540, work.top + 420},
+      {"within the work area: where Windows suggests",
+       {work.left + 10, work.top + 20, work.left + 540, work.top + 420},
        {work.left + 10, work.top + 20}},
       {"over the right and the bottom edges",
        {work.right - 200, work.bottom - 100, work.right - 200 + 530, work.bottom - 100 + 400},
        {work.right - 530, work.bottom - 400}},
-      {"over the left and the top edges", {work.left - 50, work.top - 30, work.left - 50 + 530, work.top - 30 + 400},
+      {"over the left and the top edges",
+       {work.left - 50, work.top - 30, work.left - 50 + 530, work.top - 30 + 400},
        {work.left, work.top}},
   };
   for (const Case& c : cases) {
@@ -208,7 +210,8 @@ SIZE CaptionExtent(HWND control, int width) {
 TEST_F(Win32Form1Test, NothingIsClippedAt100150And200Percent) {
   SetWindowTextW(Control(ControlId::Label4), ToWide(kInstructions).c_str());
   for (int dpi : {96, 144, 192}) {
-    RECT suggested{0, 0, expected::Pixels(expected::kClient.width, dpi), expected::Pixels(expected::kClient.height, dpi)};
+    RECT suggested{0, 0, expected::Pixels(expected::kClient.width, dpi),
+                   expected::Pixels(expected::kClient.height, dpi)};
     SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     for (const ControlDesign& design : Form1Design().controls) {
       if (design.kind != ControlKind::Label && design.kind != ControlKind::PushButton) continue;
@@ -288,7 +291,8 @@ TEST_F(Win32Form1Test, StartsInText1AndTabFollowsTheTabIndexes) {
 TEST_F(Win32Form1Test, ShiftTabWalksTheTabOrderBackwards) {
   for (std::size_t i = expected::kTabOrder.size(); i-- > 0;) {
     PressKeyWith(VK_SHIFT, VK_TAB);
-    EXPECT_TRUE(FocusIsIn(expected::kTabOrder[i])) << "expected the focus in " << expected::Of(expected::kTabOrder[i]).name;
+    EXPECT_TRUE(FocusIsIn(expected::kTabOrder[i]))
+        << "expected the focus in " << expected::Of(expected::kTabOrder[i]).name;
   }
   EXPECT_TRUE(FocusIsIn(ControlId::Text1)) << "back where it started";
   EXPECT_EQ(Text(ControlId::Text2), u"") << "Shift+Tab in Text2 moves on and inserts nothing";
@@ -453,7 +457,8 @@ TEST_F(Win32Form1Test, ThePromptKeepsItsFontWhenTheDensityChanges) {
   bool fontAlive = false;
   AnswerDialog(kPromptTitle, IDOK, [&](HWND prompt) {
     const auto font = reinterpret_cast<HFONT>(SendDlgItemMessageW(prompt, IDC_PROMPT_MESSAGE, WM_GETFONT, 0, 0));
-    RECT suggested{0, 0, expected::Pixels(expected::kClient.width, 144), expected::Pixels(expected::kClient.height, 144)};
+    RECT suggested{0, 0, expected::Pixels(expected::kClient.width, 144),
+                   expected::Pixels(expected::kClient.height, 144)};
     SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     LOGFONTW described{};
     fontAlive = font != nullptr && GetObjectW(font, sizeof(described), &described) == sizeof(described);
@@ -527,7 +532,7 @@ TEST_F(Win32OlderWindowsTest, LaysTheWindowOutThroughTheXpFallbacks) {
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(window->Dpi(), dpi);
   for (const expected::Control& control : expected::kControls) {
-    const PixelRect want = ExpectedPixels(control, dpi);
+    const ExpectedRect want = ExpectedPixels(control, dpi);
     const RECT rect = ClientRectOf(Control(control.id));
     EXPECT_EQ(rect.left, want.left) << control.name;
     EXPECT_EQ(rect.top, want.top) << control.name;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 
+#include "connection_address.h"
+
 namespace tarnwick {
 
 namespace {
@@ -15,7 +17,13 @@ constexpr int kNormalWeight = 400;
 constexpr FontDesign kSong105{u"宋体", u"SimSun", 105, kGb2312Charset, kNormalWeight};
 constexpr FontDesign kSong120{u"宋体", u"SimSun", 120, kGb2312Charset, kNormalWeight};
 
-constexpr std::array<std::u16string_view, 3> kCombo1List{u"内存卡", u"手机内存", u"其它"};
+// Combo1 lists the storages the address rule knows, then the one for any other.
+constexpr auto kCombo1List = [] {
+  std::array<std::u16string_view, kStorages.size() + 1> list{};
+  for (std::size_t i = 0; i < kStorages.size(); ++i) list[i] = kStorages[i].name;
+  list.back() = kOtherStorage.name;
+  return list;
+}();
 
 constexpr ControlId kText1 = ControlId::Text1;
 constexpr ControlId kText2 = ControlId::Text2;
@@ -89,6 +97,11 @@ int TwipsToPixels(int twips, int dpi) {
   constexpr int kHalf = kTwipsPerInch / 2;
   const long long scaled = static_cast<long long>(twips) * dpi;
   return static_cast<int>(scaled >= 0 ? (scaled + kHalf) / kTwipsPerInch : (scaled - kHalf) / kTwipsPerInch);
+}
+
+PixelRect TwipsToPixels(const TwipRect& rect, int dpi) {
+  return {TwipsToPixels(rect.left, dpi), TwipsToPixels(rect.top, dpi), TwipsToPixels(rect.width, dpi),
+          TwipsToPixels(rect.height, dpi)};
 }
 
 }  // namespace tarnwick

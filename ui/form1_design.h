@@ -72,4 +72,15 @@ inline constexpr int kDesignDpi = 96;
 // Twips to pixels at a density in dots per inch, rounded to the nearest pixel.
 int TwipsToPixels(int twips, int dpi);
 
+// A design rectangle in pixels at a density: each of its values rounded as above, so that a
+// control is as wide at a place as anywhere else.
+struct PixelRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+PixelRect TwipsToPixels(const TwipRect& rect, int dpi);
+
 }  // namespace tarnwick

@@ -267,6 +267,17 @@ def desktop(request, backend, shots, tmp_path):
     made.close()
 
 
+@pytest.fixture
+def desktop_at_scale_2(request, backend, shots, tmp_path, keyboard):
+    """The Wayland desktop on a compositor of its own, whose output has a scale of 2."""
+    from wayland import Sway, WaylandDesktop
+    compositor = Sway(str(tmp_path), keyboard, scale=2)
+    made = WaylandDesktop(shots, str(tmp_path), compositor, request.config.getoption("--program"))
+    yield made
+    made.close()
+    compositor.close()
+
+
 @pytest.fixture(scope="session")
 def screens_prefix(request, backend, session_work):
     """One Wine prefix for the checks on screens of their own, its density set case by case."""

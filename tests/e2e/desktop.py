@@ -175,7 +175,8 @@ class Desktop(ABC):
         """Saves the whole screen as a PNG."""
 
     def click(self, control):
-        raise NotImplementedError("%s has no pointer" % self.name)
+        """pointer: a click on a control of the main window."""
+        raise self.lacks("pointer")
 
     def main_geometry(self):
         """The main window's client area on the screen: x, y, width, height."""
@@ -192,7 +193,49 @@ class Desktop(ABC):
 
     def clipboard_manager(self, work):
         """Starts the desktop's clipboard manager; returns it, with a stop() that ends it."""
-        raise NotImplementedError("%s has no clipboard manager" % self.name)
+        raise self.lacks("clipboard_manager")
+
+    # --- what some desktops have beyond the others --------------------------------------------
+    # Each is an ability of runs.ABILITIES: a check that calls one names it in its needs mark, and
+    # is collected only where the desktop has it.
+
+    def lacks(self, ability):
+        return NotImplementedError("the %s desktop has no %s" % (self.name, ability))
+
+    def click_at(self, point):
+        """pointer: a click at a point of the screen, x and y."""
+        raise self.lacks("pointer")
+
+    def frame_geometry(self):
+        """x11: the main window with its window manager's frame: x, y, width, height."""
+        raise self.lacks("x11")
+
+    def window_icon(self):
+        """x11: the icon the main window gives the window manager (_NET_WM_ICON): {(width,
+        height): pixels}, each pixel a 0xAARRGGBB number, row by row; empty while it gives none."""
+        raise self.lacks("x11")
+
+    def colours_in(self, control):
+        """x11: how many colours a control's rectangle shows on the screen; 1 means it shows nothing."""
+        raise self.lacks("x11")
+
+    def capture(self, path, x, y, width, height):
+        """x11 or wayland: saves a rectangle of the screen as a PNG."""
+        raise self.lacks("x11 or wayland")
+
+    def window(self, title):
+        """wayland: the window titled title as the compositor has it, a dict with title, app_id,
+        rect (x, y, width, height) and focused; None when there is none."""
+        raise self.lacks("wayland")
+
+    def code_page(self):
+        """windows: the ANSI code page of the Windows the program runs on."""
+        raise self.lacks("windows")
+
+    def read_accessible(self, title):
+        """windows: what a Windows screen reader reads of the window titled title: dicts of kind
+        (window or child), class, text, name and role."""
+        raise self.lacks("windows")
 
     def end_program(self):
         if self.program is not None:

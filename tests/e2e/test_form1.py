@@ -43,7 +43,7 @@ def close_about(desktop):
 
 
 @pytest.mark.mouse
-@pytest.mark.needs("pointer")
+@pytest.mark.needs("pointer", "x11")
 def test_mouse(desktop):
     desktop.start()
     check("the window's client area stands at its design place and size", expected.client(), desktop.main_geometry())

@@ -3,6 +3,7 @@ frame, no X11 anywhere, and closing by the compositor (as a window's close butto
 every time: Qt's Wayland plugin could once hang as the program ended, after the window had gone."""
 
 import re
+import subprocess
 
 import pytest
 
@@ -79,24 +80,17 @@ def test_closing_by_the_compositor_ends_the_program_every_time(desktop):
 
 @pytest.mark.compositor
 @pytest.mark.needs("wayland")
-def test_at_the_outputs_scale_of_2(request, shots, tmp_path):
+def test_at_the_outputs_scale_of_2(desktop_at_scale_2):
     """At an output scale of 2, as a Wayland desktop sets a high density: the window keeps the
     design's size in the compositor's logical pixels and is drawn with twice as many pixels."""
-    from wayland import Sway, WaylandDesktop
-    import subprocess
-    compositor = Sway(str(tmp_path), request.config.getoption("--keyboard"), scale=2)
-    desktop = WaylandDesktop(shots, str(tmp_path), compositor, request.config.getoption("--program"))
-    try:
-        desktop.start()
-        x, y, width, height = desktop.window(expected.CAPTION)["rect"]
-        _, _, design_width, design_height = expected.client()
-        check("in logical pixels the client area has the design's size", (design_width, design_height), (width, height))
-        path = str(shots / "wayland-scale-2.png")
-        compositor.run("grim", "-g", "%d,%d %dx%d" % (x, y, width, height), path, check=True)
-        size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
-        check("drawn at twice the pixels", "%d %d" % (2 * design_width, 2 * design_height), size.stdout.strip())
-        desktop.close_by_frame(expected.CAPTION)
-        desktop.expect_exit("closing by the compositor")
-    finally:
-        desktop.close()
-        compositor.close()
+    desktop = desktop_at_scale_2
+    desktop.start()
+    x, y, width, height = desktop.window(expected.CAPTION)["rect"]
+    _, _, design_width, design_height = expected.client()
+    check("in logical pixels the client area has the design's size", (design_width, design_height), (width, height))
+    path = str(desktop.shots / "wayland-scale-2.png")
+    desktop.capture(path, x, y, width, height)
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+    check("drawn at twice the pixels", "%d %d" % (2 * design_width, 2 * design_height), size.stdout.strip())
+    desktop.close_by_frame(expected.CAPTION)
+    desktop.expect_exit("closing by the compositor")

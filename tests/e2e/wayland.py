@@ -234,6 +234,10 @@ class WaylandDesktop(WlClipboard, Desktop):
     def screenshot(self, path):
         self.sway.run("grim", path, check=True)
 
+    def capture(self, path, x, y, width, height):
+        """A rectangle of the compositor's layout, in logical pixels, at the output's own pixels."""
+        self.sway.run("grim", "-g", "%d,%d %dx%d" % (x, y, width, height), path, check=True)
+
     def close(self):
         self.end_program()
         self.end_copier()

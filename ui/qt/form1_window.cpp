@@ -7,18 +7,18 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTextDocument>
+#include <QWindow>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -36,23 +36,28 @@ namespace {
 // Design units are twips; Qt's device-independent pixels are pixels at the design's 96 dpi, and
 // Qt scales them to the screen's real density.
 
-QRect PixelRect(const TwipRect& rect) {
-  return QRect(TwipsToPixels(rect.left, kDesignDpi), TwipsToPixels(rect.top, kDesignDpi),
-               TwipsToPixels(rect.width, kDesignDpi), TwipsToPixels(rect.height, kDesignDpi));
+QRect DesignRect(const TwipRect& twips) {
+  const PixelRect rect = TwipsToPixels(twips, kDesignDpi);
+  return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
 // The design face first, then Song (Ming) faces that Linux desktops carry, which keep 宋体's
 // metrics (12 pixels a line at 9 pt, so the instructions fit in Label4), then any Simplified
 // Chinese face, so the texts render wherever none of those is installed. The first of them the
 // desktop has is asked for alone: given the whole list, Qt would ask fontconfig, for each name
-// missing before it and for each script the window writes in, for that name's sorted substitutes,
-// an eighth of all the work before the window shows, and end at the same face.
+// missing before it and for each script the window writes in, for that name's sorted substitutes
+// (slow, and all before the window shows), and end at the same face.
 QStringList FamiliesFor(const FontDesign& design) {
-  const QStringList families{ToQString(design.face),           ToQString(design.englishFace),
-                             QStringLiteral("NSimSun"),        QStringLiteral("AR PL UMing CN"),
-                             QStringLiteral("AR PL SungtiL GB"), QStringLiteral("Noto Serif CJK SC"),
-                             QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                             QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback")};
+  const QStringList families{ToQString(design.face),
+                             ToQString(design.englishFace),
+                             QStringLiteral("NSimSun"),
+                             QStringLiteral("AR PL UMing CN"),
+                             QStringLiteral("AR PL SungtiL GB"),
+                             QStringLiteral("Noto Serif CJK SC"),
+                             QStringLiteral("Noto Sans CJK SC"),
+                             QStringLiteral("WenQuanYi Zen Hei"),
+                             QStringLiteral("WenQuanYi Micro Hei"),
+                             QStringLiteral("Droid Sans Fallback")};
   static const QStringList desktopFamilies = QFontDatabase::families();
   for (const QString& family : families) {
     if (desktopFamilies.contains(family, Qt::CaseInsensitive)) return {family};
@@ -81,7 +86,7 @@ QIcon Form1Icon() {
 // start-up time spent on a size it will not have.
 template <typename Widget>
 Widget* Placed(Widget* widget, const ControlDesign& design) {
-  widget->setGeometry(PixelRect(design.rect));
+  widget->setGeometry(DesignRect(design.rect));
   return widget;
 }
 
@@ -112,7 +117,7 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
   setObjectName(QString::fromUtf8(form.name.data(), static_cast<qsizetype>(form.name.size())));
   setWindowTitle(ToQString(form.caption));
   setFont(FontFor(form.defaultFont));
-  setGeometry(PixelRect(form.client));  // the client area, placed on the screen
+  setGeometry(DesignRect(form.client));  // the client area, placed on the screen
 
   for (const ControlDesign& design : form.controls) {
     QWidget* control = CreateControl(design);
@@ -151,7 +156,8 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
       // The icon goes to the window manager just after the window has been drawn (this expose
       // draws it): decoding its seven sizes and handing them over would otherwise stand between
       // the user's click and the window.
-      QMetaObject::invokeMethod(this, [this] { setWindowIcon(Form1Icon()); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { setWindowIcon(Form1Icon()); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
   }
@@ -193,10 +199,9 @@ void Form1Window::FitOnScreen() {
   QRect framed = frameGeometry();
   if (const std::optional<QMargins> stated = frame_->Stated()) {
     const qreal ratio = devicePixelRatioF();
-    framed = geometry().marginsAdded(
-        QMargins(static_cast<int>(std::ceil(stated->left() / ratio)), static_cast<int>(std::ceil(stated->top() / ratio)),
-                 static_cast<int>(std::ceil(stated->right() / ratio)),
-                 static_cast<int>(std::ceil(stated->bottom() / ratio))));
+    framed = geometry().marginsAdded(QMargins(
+        static_cast<int>(std::ceil(stated->left() / ratio)), static_cast<int>(std::ceil(stated->top() / ratio)),
+        static_cast<int>(std::ceil(stated->right() / ratio)), static_cast<int>(std::ceil(stated->bottom() / ratio))));
   } else if (!framed.contains(geometry())) {
     framed = geometry();
   }
@@ -213,7 +218,7 @@ void Form1Window::FitOnScreen() {
                           {work.x(), work.y(), work.width(), work.height()}});
   }
   if (screens.empty()) return;
-  const QPoint designPlace = PixelRect(Form1Design().client).topLeft();
+  const QPoint designPlace = DesignRect(Form1Design().client).topLeft();
   const ScreenRect placed = FitInWorkArea({frame.x(), frame.y(), frame.width(), frame.height()},
                                           screens[ScreenFor({designPlace.x(), designPlace.y()}, screens)].workArea);
   // The client area goes where the frame's place puts it. Qt places a window by its frame as Qt

@@ -24,9 +24,8 @@ using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
 RECT TwipsToRect(const TwipRect& twips, int dpi) {
-  const int left = TwipsToPixels(twips.left, dpi);
-  const int top = TwipsToPixels(twips.top, dpi);
-  return {left, top, left + TwipsToPixels(twips.width, dpi), top + TwipsToPixels(twips.height, dpi)};
+  const PixelRect rect = TwipsToPixels(twips, dpi);
+  return {rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
 }
 
 struct ChildClass {
@@ -219,7 +218,8 @@ void Form1Window::LayOut(int dpi) {
 
 void Form1Window::PlaceOnScreen() {
   const FormDesign& form = Form1Design();
-  RECT frame = TwipsToRect(form.client, dpi_);
+  const RECT client = TwipsToRect(form.client, dpi_);
+  RECT frame = client;
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
   const auto adjustForDpi = SystemFunction<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
   if (adjustForDpi != nullptr) {
@@ -232,7 +232,7 @@ void Form1Window::PlaceOnScreen() {
   ScreenRect placed{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
   const std::vector<Screen> screens = DesktopScreens();
   if (!screens.empty()) {
-    const ScreenPoint designPlace{TwipsToPixels(form.client.left, dpi_), TwipsToPixels(form.client.top, dpi_)};
+    const ScreenPoint designPlace{client.left, client.top};
     placed = FitInWorkArea(placed, screens[ScreenFor(designPlace, screens)].workArea);
   }
   SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);

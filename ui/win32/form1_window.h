@@ -16,7 +16,8 @@ namespace tarnwick::win32 {
 
 class Form1Window {
  public:
-  // Creates the window, hidden, with its client area at its design place.
+  // Creates the window, hidden, laid out at its density, on the screen of its design place: at
+  // that place, or moved just far enough to stand whole on the screen.
   explicit Form1Window(HINSTANCE instance);
   Form1Window(const Form1Window&) = delete;
   Form1Window& operator=(const Form1Window&) = delete;
