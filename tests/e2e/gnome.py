@@ -16,14 +16,13 @@ mutter refuses nothing as root, but the whole run shares one unprivileged user w
 import ctypes
 import os
 import shutil
-import subprocess
 import threading
 import time
 
 from accessible import AccessibleDesktop
 from desktop import WAIT, Failure, TimedOut, wait_until
 from runs import ABILITIES
-from wayland import session
+from wayland import CompositorProcess, session
 
 SERVICE = "org.gnome.Mutter.RemoteDesktop"
 SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
@@ -42,7 +41,7 @@ def keysym(name):
     return value
 
 
-class Mutter:
+class Mutter(CompositorProcess):
     """mutter as GNOME's Wayland compositor, headless, with one remote-desktop session that gives
     the keys and holds the desktop's side of the clipboard."""
 
@@ -52,7 +51,6 @@ class Mutter:
         self.work = work
         self.runtime, self.home, self.env = session(work, "tarnwick-gn-")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
-        self.log_path = os.path.join(work, "mutter.log")
         # GNOME's settings as they ship (its keyboard shortcuts among them) but one: the keyboard
         # does not repeat. The drive's keys are strokes, and on a busy machine mutter may hand the
         # program a key's release more than the half second after its press that starts a repeat.
@@ -60,10 +58,9 @@ class Mutter:
         os.makedirs(settings, exist_ok=True)
         with open(os.path.join(settings, "keyfile"), "w") as keyfile:
             keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
-        self.compositor = subprocess.Popen(
-            ["mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", size,
-             "--wayland-display=%s" % DISPLAY], env=dict(self.env, GSETTINGS_BACKEND="keyfile"),
-            stdout=subprocess.DEVNULL, stderr=open(self.log_path, "wb"), start_new_session=True)
+        self.start_compositor("mutter", ["mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", size,
+                                         "--wayland-display=%s" % DISPLAY],
+                              dict(self.env, GSETTINGS_BACKEND="keyfile"), os.path.join(work, "mutter.log"))
         self.env["WAYLAND_DISPLAY"] = DISPLAY
         self.bus = Gio.DBusConnection.new_for_address_sync(
             bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
@@ -90,15 +87,6 @@ class Mutter:
         ready.wait(WAIT)
         self.session_call("Start")
         self.session_call("EnableClipboard", GLib.Variant("(a{sv})", ({},)))
-
-    def running(self):
-        if self.compositor.poll() is not None:
-            raise Failure("mutter runs", "it ended with %s" % self.compositor.returncode, self.said())
-        return True
-
-    def said(self, lines=15):
-        with open(self.log_path, "rb") as log:
-            return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
 
     def has_owner(self, name):
         return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
@@ -217,12 +205,7 @@ class Mutter:
             pass
         self.loop.quit()
         self.thread.join(WAIT)
-        self.compositor.terminate()
-        try:
-            self.compositor.wait(10)
-        except subprocess.TimeoutExpired:
-            self.compositor.kill()
-            self.compositor.wait()
+        self.stop_compositor()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 

@@ -20,17 +20,16 @@ runs (as_test_user.py), as a desktop session does."""
 
 import os
 import shutil
-import subprocess
 
 from accessible import AccessibleDesktop
 from desktop import Failure, wait_until
 from runs import ABILITIES
-from wayland import Keyboard, WlClipboard, session
+from wayland import CompositorProcess, Keyboard, WlClipboard, session
 
 DISPLAY = "wayland-kde"
 
 
-class Kwin:
+class Kwin(CompositorProcess):
     def __init__(self, work, bus_address, keyboard, size=(1280, 1024)):
         self.work = work
         self.runtime, self.home, self.env = session(work, "tarnwick-kde-")
@@ -55,33 +54,17 @@ class Kwin:
         binary = os.path.join(work, "kwin_wayland")
         shutil.copyfile(installed, binary)
         os.chmod(binary, 0o755)
-        self.log_path = os.path.join(work, "kwin.log")
-        self.compositor = subprocess.Popen(
-            [binary, "--virtual", "--width", str(size[0]), "--height", str(size[1]), "--socket", DISPLAY,
-             "--no-lockscreen", "--no-kactivities"], env=self.env,
-            stdout=subprocess.DEVNULL, stderr=open(self.log_path, "wb"), start_new_session=True)
+        self.start_compositor("KWin", [binary, "--virtual", "--width", str(size[0]), "--height", str(size[1]),
+                                       "--socket", DISPLAY, "--no-lockscreen", "--no-kactivities"],
+                              self.env, os.path.join(work, "kwin.log"))
         wait_until(lambda: self.running() and os.path.exists(os.path.join(self.runtime, DISPLAY)),
                    "KWin's Wayland socket")
         self.env["WAYLAND_DISPLAY"] = DISPLAY
         self.keyboard = Keyboard(keyboard, self.env)
 
-    def running(self):
-        if self.compositor.poll() is not None:
-            raise Failure("KWin runs", "it ended with %s" % self.compositor.returncode, self.said())
-        return True
-
-    def said(self, lines=15):
-        with open(self.log_path, "rb") as log:
-            return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
-
     def close(self):
         self.keyboard.close()
-        self.compositor.terminate()
-        try:
-            self.compositor.wait(10)
-        except subprocess.TimeoutExpired:
-            self.compositor.kill()
-            self.compositor.wait()
+        self.stop_compositor()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 

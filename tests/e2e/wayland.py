@@ -34,6 +34,33 @@ def session(work, prefix):
     return runtime, home, env
 
 
+class CompositorProcess:
+    """A compositor run for the session, what it says kept in a log of the run's."""
+
+    def start_compositor(self, name, argv, env, log_path):
+        self.compositor_name, self.log_path = name, log_path
+        self.compositor = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=open(log_path, "wb"),
+                                           start_new_session=True)
+
+    def running(self):
+        if self.compositor.poll() is not None:
+            raise Failure("%s runs" % self.compositor_name, "it ended with %s" % self.compositor.returncode,
+                          self.said())
+        return True
+
+    def said(self, lines=15):
+        with open(self.log_path, "rb") as log:
+            return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
+
+    def stop_compositor(self):
+        self.compositor.terminate()
+        try:
+            self.compositor.wait(10)
+        except subprocess.TimeoutExpired:
+            self.compositor.kill()
+            self.compositor.wait()
+
+
 class Keyboard:
     """The drive's virtual keyboard (helpers/wayland_keys.c), one for the compositor's session."""
 
