@@ -9,25 +9,17 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
 #include <QTextDocument>
 #include <QWindow>
-#include <cmath>
-#include <optional>
-#include <vector>
 
 #include "commands.h"
 #include "exact_text_edit.h"
-#include "placement.h"
 #include "qt_text.h"
-#include "window_frame.h"
 
 namespace tarnwick::qt {
 
@@ -105,12 +97,13 @@ QAccessibleInterface* AccessibleForm1(const QString& className, QObject* object)
   return nullptr;
 }
 
-// A Wayland compositor places windows itself; a program cannot.
-bool PlacedByCompositor() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
-
 }  // namespace
 
-Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
+Form1Window::Form1Window(QWidget* parent)
+    : QWidget(parent),
+      placement_(new WindowPlacement(this, DesignRect(Form1Design().client).topLeft())),
+      buttonKeys_(new ButtonKeys(this)),
+      services_(*this) {
   static const bool accessibleAsWindow = (QAccessible::installFactory(AccessibleForm1), true);
   static_cast<void>(accessibleAsWindow);
   const FormDesign& form = Form1Design();
@@ -142,92 +135,30 @@ Form1Window::Form1Window(QWidget* parent) : QWidget(parent), services_(*this) {
   for (const ButtonCommand& binding : ButtonCommands()) {
     auto* button = static_cast<QPushButton*>(Control(binding.button));
     connect(button, &QPushButton::clicked, this, [this, command = binding.command] { command(services_); });
-    button->installEventFilter(this);
+    button->installEventFilter(buttonKeys_);
   }
 }
 
-// The window's first time on the screen, and the push buttons' keys: Enter presses the push button
-// that has the focus, as Space does. (A QPushButton presses itself on Enter only as a dialog's
-// auto-default button, which would also make it the form's Enter button; the form has none.)
+// The window's first time on the screen.
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle()) {
-    if (event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
-      exposed_ = true;
-      // The icon goes to the window manager just after the window has been drawn (this expose
-      // draws it): decoding its seven sizes and handing them over would otherwise stand between
-      // the user's click and the window.
-      QMetaObject::invokeMethod(
-          this, [this] { setWindowIcon(Form1Icon()); }, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-  }
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      static_cast<QPushButton*>(watched)->click();
-      return true;
-    }
+  if (watched == windowHandle() && event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
+    exposed_ = true;
+    // The icon goes to the window manager just after the window has been drawn (this expose
+    // draws it): decoding its seven sizes and handing them over would otherwise stand between
+    // the user's click and the window.
+    QMetaObject::invokeMethod(
+        this, [this] { setWindowIcon(Form1Icon()); }, Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }
 
-// The whole window within reach on the screen of its design place: at high density on a small
-// screen the design place would put the buttons below its edge. The window is fitted as it is
-// shown, with the frame as Qt guesses it, and once more when the window manager first states the
-// frame it has put round it. Never after that: by then the window is the user's to move, and a
-// user cannot move it sooner, having no frame to move it by. Where nothing states the frame, the
-// first fit is the only one.
 void Form1Window::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (frame_ != nullptr) return;
-  windowHandle()->installEventFilter(this);
-  frame_ = new WindowFrame(windowHandle());
-  if (PlacedByCompositor()) return;
-  connect(frame_, &WindowFrame::restated, this, [this] {
-    if (!framedFit_) {
-      framedFit_ = true;
-      FitOnScreen();
-    }
-  });
-  FitOnScreen();
-}
-
-void Form1Window::FitOnScreen() {
-  // The frame as the window manager states it, else as Qt has it where that holds the window (Qt's
-  // can be of no size at all when it was read mid-way through the framing), else none.
-  QRect framed = frameGeometry();
-  if (const std::optional<QMargins> stated = frame_->Stated()) {
-    const qreal ratio = devicePixelRatioF();
-    framed = geometry().marginsAdded(QMargins(
-        static_cast<int>(std::ceil(stated->left() / ratio)), static_cast<int>(std::ceil(stated->top() / ratio)),
-        static_cast<int>(std::ceil(stated->right() / ratio)), static_cast<int>(std::ceil(stated->bottom() / ratio))));
-  } else if (!framed.contains(geometry())) {
-    framed = geometry();
+  if (!shown_) {
+    shown_ = true;
+    windowHandle()->installEventFilter(this);
   }
-  // Qt's geometry is in device-independent pixels; at a fractional scale each edge may be a part
-  // of a pixel off the screen's, so the frame is taken a pixel larger all round there.
-  const int slack = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
-  const QRect frame = framed.adjusted(-slack, -slack, slack, slack);
-  // The desktop's screens, the primary one first, and the one of the design place.
-  std::vector<Screen> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect whole = screen->geometry(), work = screen->availableGeometry();
-    screens.insert(screen == QGuiApplication::primaryScreen() ? screens.begin() : screens.end(),
-                   Screen{{whole.x(), whole.y(), whole.width(), whole.height()},
-                          {work.x(), work.y(), work.width(), work.height()}});
-  }
-  if (screens.empty()) return;
-  const QPoint designPlace = DesignRect(Form1Design().client).topLeft();
-  const ScreenRect placed = FitInWorkArea({frame.x(), frame.y(), frame.width(), frame.height()},
-                                          screens[ScreenFor({designPlace.x(), designPlace.y()}, screens)].workArea);
-  // The client area goes where the frame's place puts it. Qt places a window by its frame as Qt
-  // reads the frame, which may not have caught up with the window manager's statement: the place
-  // given to Qt is the client area's less Qt's own frame.
-  if (placed.left != frame.x() || placed.top != frame.y()) {
-    const QPoint client = QPoint(placed.left, placed.top) + (geometry().topLeft() - frame.topLeft());
-    move(client - (geometry().topLeft() - frameGeometry().topLeft()));
-  }
+  placement_->Shown();
 }
 
 QWidget* Form1Window::Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }

@@ -1,13 +1,15 @@
 // Form1 over Qt Widgets: the main window built from the design table, its buttons bound to their
-// commands by the commands' own table.
+// commands by the commands' own table. Where it opens is window_placement's; the buttons' Enter
+// is button_keys'; the dialogs and the clipboard the commands use are qt_services'.
 #pragma once
 
 #include <QWidget>
 #include <array>
 
+#include "button_keys.h"
 #include "form1_design.h"
 #include "qt_services.h"
-#include "window_frame.h"
+#include "window_placement.h"
 
 namespace tarnwick::qt {
 
@@ -26,13 +28,11 @@ class Form1Window : public QWidget {
 
  private:
   QWidget* CreateControl(const ControlDesign& design);
-  // Moves the window just enough for all of it, frame included, to stand in the work area of the
-  // screen of its design place.
-  void FitOnScreen();
 
-  bool exposed_ = false;            // once the window has been on the screen
-  WindowFrame* frame_ = nullptr;    // the window manager's frame, from the first show on
-  bool framedFit_ = false;          // fitted with the frame the window manager stated
+  bool shown_ = false;    // once the window has been on its way to the screen
+  bool exposed_ = false;  // once the window has been on the screen
+  WindowPlacement* placement_;
+  ButtonKeys* buttonKeys_;
 
   std::array<QWidget*, kControlCount> controls_{};  // indexed by ControlId
   QtServices services_;

@@ -1,0 +1,37 @@
+// Where a top-level widget opens on an X11 desktop: on the screen of its design place, moved just
+// enough for all of it, frame included, to stand in that screen's work area (ui/placement.h).
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QWidget;
+
+namespace tarnwick::qt {
+
+class WindowFrame;
+
+class WindowPlacement : public QObject {
+  Q_OBJECT
+
+ public:
+  // Places window, whose client area's design place is designPlace (in device-independent pixels).
+  WindowPlacement(QWidget* window, QPoint designPlace);
+
+  // The window is on its way to the screen. The first time, it is fitted with the frame as Qt
+  // guesses it, and once more when the window manager first states the frame it has put round
+  // it. Never after that: by then the window is the user's to move, and a user cannot move it
+  // sooner, having no frame to move it by. Where nothing states the frame, the first fit is the
+  // only one; on Wayland the compositor places windows, and the program cannot.
+  void Shown();
+
+ private:
+  void Fit();
+
+  QWidget* window_;
+  QPoint designPlace_;
+  WindowFrame* frame_ = nullptr;  // the window manager's frame, from the first show on
+  bool framedFit_ = false;        // fitted with the frame the window manager stated
+};
+
+}  // namespace tarnwick::qt
