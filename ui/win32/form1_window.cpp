@@ -1,5 +1,6 @@
 // Form1 over the Windows API: the main window built from the design table. The window procedure
-// only unpacks messages and hands them to small handlers; a click runs its command.
+// only unpacks messages and hands them to small handlers; a click runs its command. Where it opens
+// is window_placement's; the dialogs and the clipboard the commands use are win32_services'.
 #include "form1_window.h"
 
 #include <commctrl.h>
@@ -8,10 +9,10 @@
 
 #include "commands.h"
 #include "form1_design.h"
-#include "placement.h"
 #include "resource_ids.h"
 #include "win32_system.h"
 #include "win32_text.h"
+#include "window_placement.h"
 
 namespace tarnwick::win32 {
 
@@ -21,7 +22,6 @@ constexpr wchar_t kWindowClass[] = L"Tarnwick.Form1";
 
 // Windows 10 and later give each window its own density; older ones one for the whole desktop.
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
 RECT TwipsToRect(const TwipRect& twips, int dpi) {
   const PixelRect rect = TwipsToPixels(twips, dpi);
@@ -48,28 +48,6 @@ ChildClass ChildClassOf(ControlKind kind) {
       return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
   }
   return {L"STATIC", 0, 0};
-}
-
-ScreenRect ToScreenRect(const RECT& rect) {
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-BOOL CALLBACK AddScreen(HMONITOR handle, HDC, LPRECT, LPARAM list) {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  if (GetMonitorInfoW(handle, &monitor)) {
-    auto& screens = *reinterpret_cast<std::vector<Screen>*>(list);
-    const Screen screen{ToScreenRect(monitor.rcMonitor), ToScreenRect(monitor.rcWork)};
-    screens.insert((monitor.dwFlags & MONITORINFOF_PRIMARY) ? screens.begin() : screens.end(), screen);
-  }
-  return TRUE;
-}
-
-// The desktop's screens, the primary one first.
-std::vector<Screen> DesktopScreens() {
-  std::vector<Screen> screens;
-  EnumDisplayMonitors(nullptr, nullptr, AddScreen, reinterpret_cast<LPARAM>(&screens));
-  return screens;
 }
 
 // A drop-down combo box's height includes its open list: room for its entries and a few more.
@@ -217,25 +195,8 @@ void Form1Window::LayOut(int dpi) {
 }
 
 void Form1Window::PlaceOnScreen() {
-  const FormDesign& form = Form1Design();
-  const RECT client = TwipsToRect(form.client, dpi_);
-  RECT frame = client;
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
-  const auto adjustForDpi = SystemFunction<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
-  if (adjustForDpi != nullptr) {
-    adjustForDpi(&frame, style, FALSE, 0, static_cast<UINT>(dpi_));
-  } else {
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-  }
-  // The whole window within reach on the screen of its design place: at high density on a small
-  // screen the design place would put the buttons below its edge.
-  ScreenRect placed{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
-  const std::vector<Screen> screens = DesktopScreens();
-  if (!screens.empty()) {
-    const ScreenPoint designPlace{client.left, client.top};
-    placed = FitInWorkArea(placed, screens[ScreenFor(designPlace, screens)].workArea);
-  }
-  SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceOnDesktop(window_, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)),
+                 TwipsToRect(Form1Design().client, dpi_), dpi_);
 }
 
 LRESULT CALLBACK Form1Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -348,17 +309,10 @@ bool Form1Window::TranslateDialogMessage(MSG& message) {
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
-// Windows suggests a rectangle of the window's new size where the move took it; it is fitted to
-// the work area of the screen it is on, as at start, so that the window stays whole there.
+// Windows suggests a rectangle of the window's new size where the move took it.
 void Form1Window::OnDpiChanged(int dpi, const RECT& suggested) {
   LayOut(dpi);
-  ScreenRect placed{suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top};
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  if (GetMonitorInfoW(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), &monitor)) {
-    placed = FitInWorkArea(placed, ToScreenRect(monitor.rcWork));
-  }
-  SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceAsSuggested(window_, suggested);
 }
 
 }  // namespace tarnwick::win32
