@@ -1,62 +1,170 @@
-"""Prints the benchmark's table from its results: one line a run, "NAME ROUND MAPPED-MS DRAWN-MS
-CPU-MAPPED-MS CPU-DRAWN-MS PEAK-KIB". Times are medians over the rounds; a ratio is the median
-of the program's time over its floor's in the same round, so that a slow stretch of the machine,
-which slows both, moves it little."""
+"""The benchmark's tables, from its results files: one line a program's round, "NAME ROUND MAPPED-MS
+DRAWN-MS CPU-MAPPED-MS CPU-DRAWN-MS PEAK-KIB", or "NAME ROUND FAILED" for a round in which the
+program did not show its window or did not end; lines starting with # say where and when the run
+was made.
+
+A ratio is the median over the rounds of the program's figure divided by its floor's in the same
+round, so that a slow stretch of the machine, which slows both, moves it little; beside it stand
+the first and third quartiles of those per-round ratios, how far it moves from round to round.
+A failed round is left out of every figure of that program and counted under the table.
+
+    summarize.py RESULTS --label NAME=LABEL ... --compare PROGRAM:FLOOR[:FLOOR...] ...
+        prints one run's tables
+    summarize.py --readme README.md RESULTS... --label ... --compare ...
+        writes the README's performance figures (one column a run, the medians of the last run)
+        between its markers
+"""
 
 import argparse
 import statistics
+import sys
 from collections import defaultdict
+from dataclasses import dataclass, field
 
 FIELDS = ("mapped", "drawn", "cpu_mapped", "cpu_drawn", "kib")
+BEGIN = "<!-- made by bench/summarize.py --readme from the benchmark's results files; do not edit by hand -->"
+END = "<!-- end of the figures made by bench/summarize.py -->"
+TIMES = (("mapped", "start to window mapped"), ("drawn", "start to window drawn"),
+         ("cpu_mapped", "processor time until mapped"))
+
+
+@dataclass
+class Run:
+    about: list = field(default_factory=list)  # the results file's # lines
+    rounds: dict = field(default_factory=lambda: defaultdict(dict))  # name -> round -> {field: value}
+    failed: dict = field(default_factory=lambda: defaultdict(int))  # name -> rounds failed
 
 
 def read(path):
-    runs = defaultdict(dict)  # name -> round -> {field: value}
+    run = Run()
     with open(path, encoding="utf-8") as results:
         for line in results:
+            if line.startswith("#"):
+                run.about.append(line[1:].strip())
+                continue
             name, round_, *values = line.split()
-            runs[name][int(round_)] = dict(zip(FIELDS, map(float, values)))
-    return runs
+            if values == ["FAILED"]:
+                run.failed[name] += 1
+            else:
+                run.rounds[name][int(round_)] = dict(zip(FIELDS, map(float, values)))
+    return run
 
 
-def median(runs, name, field):
-    return statistics.median(run[field] for run in runs[name].values())
+def median(run, name, what):
+    values = [figures[what] for figures in run.rounds[name].values()]
+    return statistics.median(values) if values else None
 
 
-def ratio(runs, name, floor, field):
-    rounds = runs[name].keys() & runs[floor].keys()
-    return statistics.median(runs[name][r][field] / runs[floor][r][field] for r in rounds)
+def ratios(run, name, floor, what):
+    both = run.rounds[name].keys() & run.rounds[floor].keys()
+    return [run.rounds[name][r][what] / run.rounds[floor][r][what] for r in sorted(both)]
+
+
+def ratio_text(values):
+    """The median ratio and, where there are rounds enough, its quartiles: 1.031 (1.004–1.062)."""
+    if not values:
+        return "no round"
+    if len(values) < 4:
+        return "%.3f" % statistics.median(values)
+    first, middle, third = statistics.quantiles(values, n=4)
+    return "%.3f (%.3f–%.3f)" % (statistics.median(values), first, third)
+
+
+def memory_text(run, name, floor):
+    mine, theirs = median(run, name, "kib"), median(run, floor, "kib")
+    if mine is None or theirs is None:
+        return "no round"
+    return ("%+.0f KiB" % (mine - theirs)).replace("-", "−")
+
+
+def failures(run, names):
+    said = ["%s failed in %d round%s, left out" % (name, count, "" if count == 1 else "s")
+            for name, count in sorted(run.failed.items()) if name in names]
+    return said
+
+
+def medians_table(run, labels):
+    rounds = max(map(len, run.rounds.values()), default=0)
+    lines = ["Medians of %d rounds (%s):" % (rounds, ", ".join(run.about)), "",
+             "| program | start to window mapped (ms) | start to window drawn (ms) "
+             "| processor time until mapped (ms) | peak memory (MiB) |", "|---|---|---|---|---|"]
+    for name, label in labels.items():
+        if not run.rounds.get(name):
+            lines.append("| %s | no round | | | |" % label)
+            continue
+        lines.append("| %s | %.1f | %.1f | %.1f | %.1f |" % (label, median(run, name, "mapped"), median(run, name, "drawn"),
+                                                           median(run, name, "cpu_mapped"),
+                                                           median(run, name, "kib") / 1024))
+    return lines
+
+
+def run_tables(run, labels, comparisons):
+    lines = [""] + medians_table(run, labels)
+    lines += ["", "Each program against its floors: the median of the rounds' ratios, with their first and third "
+              "quartiles; memory as a difference of medians:", "",
+              "| program | against | mapped | drawn | processor time until mapped | peak memory |",
+              "|---|---|---|---|---|---|"]
+    for name, floors in comparisons:
+        for floor in floors:
+            lines.append("| %s | %s | %s | %s | %s | %s |" % (
+                name, labels.get(floor, floor), *(ratio_text(ratios(run, name, floor, what)) for what, _ in TIMES),
+                memory_text(run, name, floor)))
+    said = failures(run, labels)
+    if said:
+        lines += ["", "Failed rounds: " + "; ".join(said) + "."]
+    return lines
+
+
+def readme_figures(runs, labels, comparisons):
+    """One column a run: each program's ratios to its first floor and its memory beside it, and
+    each floor against itself; then where and when each run was made, and the last run's medians."""
+    header = "| ratio to the stock-control floor | %s |" % " | ".join("run %d" % (i + 1) for i in range(len(runs)))
+    lines = [BEGIN, "", header, "|---|%s" % ("---|" * len(runs))]
+    for name, floors in comparisons:
+        floor = floors[0]
+        itself = name.replace("_again", "") == floor
+        label = "%s against itself" % labels.get(floor, floor) if itself else "`%s`" % name
+        for what, words in TIMES:
+            lines.append("| %s, %s | %s |" % (label, words, " | ".join(ratio_text(ratios(run, name, floor, what))
+                                                                        for run in runs)))
+        if not itself:
+            lines.append("| %s, peak memory | %s |" % (label, " | ".join(memory_text(run, name, floor) for run in runs)))
+    lines += ["", "Each cell is the median of the rounds' ratios, and in brackets their first and third quartiles."]
+    for number, run in enumerate(runs, 1):
+        said = failures(run, labels)
+        lines += ["Run %d: %s%s." % (number, ", ".join(run.about), "; " + "; ".join(said) if said else "")]
+    medians = medians_table(runs[-1], labels)
+    lines += ["", "Run %d's %s" % (len(runs), medians[0][0].lower() + medians[0][1:])] + medians[1:]
+    lines += ["", END]
+    return lines
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("results")
+    parser.add_argument("results", nargs="+")
+    parser.add_argument("--readme", help="write the figures of the runs into this README, between its markers")
     parser.add_argument("--label", action="append", default=[], help="NAME=LABEL, in the table's order")
-    parser.add_argument("--compare", action="append", default=[], help="PROGRAM:FLOOR:BARE")
+    parser.add_argument("--compare", action="append", default=[], help="PROGRAM:FLOOR[:FLOOR...]")
     options = parser.parse_args()
-    runs = read(options.results)
     labels = dict(label.split("=", 1) for label in options.label)
-    rounds = min(len(by_round) for by_round in runs.values())
-
-    print(f"\nMedians of {rounds} rounds:\n")
-    print("| program | start to window mapped (ms) | start to window drawn (ms) "
-          "| processor time until mapped (ms) | peak memory (MiB) |")
-    print("|---|---|---|---|---|")
-    for name, label in labels.items():
-        print(f"| {label} | {median(runs, name, 'mapped'):.1f} | {median(runs, name, 'drawn'):.1f} "
-              f"| {median(runs, name, 'cpu_mapped'):.1f} | {median(runs, name, 'kib') / 1024:.1f} |")
-
-    print("\nEach program against its floors (medians of the rounds' ratios; memory as a difference):\n")
-    print("| program | against | mapped | drawn | processor time until mapped | peak memory |")
-    print("|---|---|---|---|---|---|")
-    for comparison in options.compare:
-        name, *floors = comparison.split(":")
-        for floor in floors:
-            memory = median(runs, name, "kib") - median(runs, floor, "kib")
-            print(f"| {name} | {labels.get(floor, floor)} | {ratio(runs, name, floor, 'mapped'):.3f} "
-                  f"| {ratio(runs, name, floor, 'drawn'):.3f} | {ratio(runs, name, floor, 'cpu_mapped'):.3f} "
-                  f"| {memory:+.0f} KiB |")
+    comparisons = [(entry.split(":")[0], entry.split(":")[1:]) for entry in options.compare]
+    runs = [read(path) for path in options.results]
+    if options.readme is None:
+        for run in runs:
+            print("\n".join(run_tables(run, labels, comparisons)))
+        return 0
+    with open(options.readme, encoding="utf-8") as file:
+        text = file.read()
+    if BEGIN not in text or END not in text:
+        print("%s has no markers for the figures (%s ... %s)" % (options.readme, BEGIN, END), file=sys.stderr)
+        return 1
+    before, rest = text.split(BEGIN, 1)
+    after = rest.split(END, 1)[1]
+    with open(options.readme, "w", encoding="utf-8") as file:
+        file.write(before + "\n".join(readme_figures(runs, labels, comparisons)) + after)
+    print("The figures of %d runs are in %s." % (len(runs), options.readme))
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -42,7 +42,9 @@ stage "tarnwick (Qt) under AddressSanitizer and UndefinedBehaviorSanitizer, and 
   cmake --workflow --preset linux-sanitize
 
 echo
-bash bench/run-benchmark.sh 11 || echo "The benchmark did not finish (its figures are missing; the tests above stand)."
+# The benchmark has ten minutes: a program that hangs in it cannot hold the test command up.
+timeout --kill-after=30 600 bash bench/run-benchmark.sh 11 ||
+  echo "The benchmark did not finish (its figures are missing; the tests above stand)."
 
 echo
 printf '%s\n' "${summary[@]}"

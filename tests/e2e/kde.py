@@ -63,9 +63,11 @@ class Kwin(CompositorProcess):
         self.keyboard = Keyboard(keyboard, self.env)
 
     def close(self):
-        self.keyboard.close()
-        self.stop_compositor()
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        try:
+            self.keyboard.close()
+        finally:
+            self.stop_compositor()
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class KdeDesktop(WlClipboard, AccessibleDesktop):

@@ -107,7 +107,7 @@ class Keyboard:
         self.process.wait(10)
 
 
-class Sway:
+class Sway(CompositorProcess):
     def __init__(self, work, keyboard, scale=None):
         if os.geteuid() == 0:
             raise Failure("the Wayland desktop starts", "sway refuses to run as root: start the run through "
@@ -119,11 +119,11 @@ class Sway:
             file.write("output HEADLESS-1 resolution 1280x1024 position 0 0%s\n" % (" scale %s" % scale if scale else ""))
             file.write("xwayland disable\ndefault_border normal\n")
             file.write('for_window [app_id="%s"] floating enable\n' % expected.APP_ID)
-        self.compositor = subprocess.Popen(
-            ["sway", "-c", config], env=dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
-                                             WLR_LIBINPUT_NO_DEVICES="1"),
-            stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "sway.log"), "wb"))
-        socket = wait_until(lambda: glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")), "sway starts")[0]
+        self.start_compositor("sway", ["sway", "-c", config],
+                              dict(self.env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"),
+                              os.path.join(work, "sway.log"))
+        socket = wait_until(lambda: self.running() and glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")),
+                            "sway starts")[0]
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, "wayland-1")), "sway's Wayland socket")
         self.env.update(WAYLAND_DISPLAY="wayland-1", SWAYSOCK=socket)
         self.keyboard = Keyboard(keyboard, self.env)
@@ -153,10 +153,11 @@ class Sway:
         return found
 
     def close(self):
-        self.keyboard.close()
-        self.compositor.terminate()
-        self.compositor.wait(10)
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        try:
+            self.keyboard.close()
+        finally:
+            self.stop_compositor()
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class WlClipboard:
