@@ -15,7 +15,6 @@ mutter refuses nothing as root, but the whole run shares one unprivileged user w
 
 import ctypes
 import os
-import shutil
 import threading
 import time
 
@@ -206,7 +205,6 @@ class Mutter(CompositorProcess):
         self.loop.quit()
         self.thread.join(WAIT)
         self.stop_compositor()
-        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class GnomeDesktop(AccessibleDesktop):

@@ -67,7 +67,6 @@ class Kwin(CompositorProcess):
             self.keyboard.close()
         finally:
             self.stop_compositor()
-            shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class KdeDesktop(WlClipboard, AccessibleDesktop):

@@ -53,12 +53,14 @@ class CompositorProcess:
             return b"\n".join(log.read().splitlines()[-lines:]).decode("utf-8", "replace")
 
     def stop_compositor(self):
+        """Ends the compositor and removes the session's runtime folder."""
         self.compositor.terminate()
         try:
             self.compositor.wait(10)
         except subprocess.TimeoutExpired:
             self.compositor.kill()
             self.compositor.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class Keyboard:
@@ -157,7 +159,6 @@ class Sway(CompositorProcess):
             self.keyboard.close()
         finally:
             self.stop_compositor()
-            shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class WlClipboard:
