@@ -3,11 +3,12 @@
 # `tarnwick` beside a Qt program that makes the same eleven stock controls and nothing else, and
 # beside a bare Qt window with one label; `Tarnwick.exe` beside the same two floors in Win32, under
 # the same Wine. Each round runs every program once, in an order that turns round by round, and
-# each program is compared with its floors run in the same round; the table gives medians, and the
-# stock floor's ratio to a second run of itself shows how much of a ratio is chance. A round in
-# which a program fails (no window within 20 s, or no end within 20 s of its closing) is recorded
-# as failed and left out of that program's figures. Not a test: it prints figures, and keeps the
-# run's results in build/bench/.
+# once more typing a key into it; each program is compared with its floors run in the same round;
+# the table gives medians, and the stock floor's ratio to a second run of itself shows how much of
+# a ratio is chance. Then callgrind counts the instructions the Qt program and its floor run. A
+# round in which a program fails (no window within 20 s, no answer to the key, or no end within
+# 20 s of its closing) is recorded as failed and left out of those figures of that program. Not a
+# test: it prints figures, and keeps the run's results in build/bench/.
 #   bench/run-benchmark.sh [ROUNDS]          (default 41; needs the linux and win32 builds' tools)
 #   bench/run-benchmark.sh --readme RESULTS...   writes the figures of those runs into README.md
 set -euo pipefail
@@ -36,7 +37,7 @@ source scripts/lib/wine.sh
 open_session
 on_exit+=("wineserver -k 2>/dev/null")
 
-cmake --build --preset linux --target tarnwick stock_qt bare_qt close_by_frame time_to_window >/dev/null
+cmake --build --preset linux --target tarnwick stock_qt bare_qt close_by_frame time_to_window count_to_map >/dev/null
 cmake --build --preset win32 --target Tarnwick stock_win32 bare_win32 >/dev/null
 closer=build/linux/bench/close_by_frame
 timer=build/linux/bench/time_to_window
@@ -58,24 +59,69 @@ sleep infinity >"$work/session" &
 pids+=($!)
 wine cmd.exe <"$work/session" >/dev/null 2>&1 &
 pids+=($!)
+wineserver=$(pgrep -n wineserver) || { echo "Wine's server did not start." >&2; exit 1; }
 
-# One run: the timer starts COMMAND and prints the milliseconds from start until the window titled
-# TITLE is mapped and until it is fully drawn (the X server's own notifications, no polling), and
-# the processor time the process had used by each; then the program's peak resident memory (KiB)
-# by then. `wine` becomes the Windows program's process, so either way the process is the program's.
-# FAILED where the window did not show, or the program did not end within 20 s of its closing.
-measure() {  # TITLE COMMAND...
-  local title=$1
+# One run: the timer starts COMMAND and reports from the X server's own notifications (no
+# polling) the milliseconds from start until the window titled TITLE is mapped and until it is
+# fully drawn, and the processor time the process had used by each and once the window was quiet
+# (for a Windows program with the processor time Wine's server spent meanwhile); then the
+# program's peak resident memory (KiB). `wine` becomes the Windows program's process, so either
+# way the process is the program's. With --key, the run instead types a key as soon as the first
+# field is drawn and gives the time until the character shows. failed=start (or failed=key) where
+# the window did not show (or did not answer), or the program did not end within 20 s of its
+# closing.
+measure() {  # [--key] TITLE COMMAND...
+  local options=()
+  [[ $1 != --key ]] || { options+=(--key); shift; }
+  [[ $2 != wine ]] || options+=(--with "$wineserver")
+  run_timer "${options[@]}" -- "$@"
+  if ((${#figures[@]} == 0)); then
+    if [[ ${options[0]:-} == --key ]]; then echo failed=key; else echo failed=start; fi
+  elif [[ ${options[0]:-} == --key ]]; then
+    echo "key=${figures[2]}"
+  else
+    echo "mapped=${figures[0]} drawn=${figures[1]} cpu_mapped=${figures[3]} cpu_drawn=${figures[4]}" \
+      "cpu_quiet=${figures[5]} kib=$peak"
+  fi
+}
+
+# One count: the Qt program runs under callgrind, which writes out the instructions counted when
+# it asks for its window to be mapped (bench/count_to_map.c) and, told by the script, once the
+# window has been drawn and the program has gone idle (valgrind runs it some fifty times slower,
+# so its text cursor already blinks).
+count_instructions() {  # TITLE COMMAND...
+  local title=$1 mapped quiet
   shift
-  local mapped drawn cpu_mapped cpu_drawn pid window peak timer_pid waited=0
-  rm -f "$work/timing" && mkfifo "$work/timing"
-  "$timer" "$title" "$@" >"$work/timing" &
-  timer_pid=$!
-  if ! read -r mapped drawn cpu_mapped cpu_drawn pid window <"$work/timing"; then
-    wait "$timer_pid" || true
-    echo FAILED
+  rm -f "$work"/callgrind.*
+  LD_PRELOAD=$PWD/build/linux/bench/libcount_to_map.so \
+    run_timer --idle --within 120 -- "$title" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.%p" "$@"
+  if ((${#figures[@]} == 0)); then
+    echo "failed=instructions"
     return
   fi
+  mapped=$(awk '/^totals:/ {print $2}' "$work"/callgrind.*.1 2>/dev/null)
+  quiet=$(awk '/^totals:/ {print $2}' "$work"/callgrind.*.2 2>/dev/null)
+  if [[ -n $mapped && -n $quiet ]]; then echo "ir_mapped=$mapped ir_quiet=$((mapped + quiet))"; else echo "failed=instructions"; fi
+}
+
+# Runs the timer on one program and, once it has reported, writes callgrind's count if the
+# program runs under callgrind, reads its peak memory and closes it as its frame's close button
+# would. Leaves the timer's figures in `figures` (empty if the run failed) and the peak in `peak`.
+run_timer() {  # TIMER-OPTIONS... -- TITLE COMMAND...
+  local options=() timer_pid waited=0 line
+  while [[ $1 != -- ]]; do options+=("$1"); shift; done
+  shift
+  figures=() peak=""
+  rm -f "$work/timing" && mkfifo "$work/timing"
+  "$timer" "${options[@]}" "$@" >"$work/timing" &
+  timer_pid=$!
+  if ! read -r line <"$work/timing"; then
+    wait "$timer_pid" || true
+    return
+  fi
+  read -r -a figures <<<"$line"
+  local pid=${figures[6]} window=${figures[7]}
+  [[ $2 != valgrind ]] || callgrind_control --dump=quiet "$pid" >/dev/null 2>&1 || figures=()
   peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
   "$closer" "$window"
   while kill -0 "$timer_pid" 2>/dev/null && ((waited < 200)); do
@@ -85,27 +131,26 @@ measure() {  # TITLE COMMAND...
   if kill -0 "$timer_pid" 2>/dev/null; then
     kill "$pid" "$timer_pid" 2>/dev/null || true
     wait "$timer_pid" || true
-    echo FAILED
-  elif wait "$timer_pid"; then
-    echo "$mapped $drawn $cpu_mapped $cpu_drawn $peak"
-  else
-    echo FAILED
+    figures=()
+  elif ! wait "$timer_pid"; then
+    figures=()
   fi
 }
 
-# name | window title | command; each group is a program and then its floors. The stock-control
-# floor runs twice a round: its ratio to itself is what chance alone gives on this machine.
+# name | window title | has Form1's fields | command; each group is a program and then its floors.
+# The stock-control floor runs twice a round: its ratio to itself is what chance alone gives on
+# this machine.
 qt=(
-  tarnwick Tarnwick build/linux/app/tarnwick
-  stock_qt Stock build/linux/bench/stock_qt
-  stock_qt_again Stock build/linux/bench/stock_qt
-  bare_qt Bare build/linux/bench/bare_qt
+  tarnwick Tarnwick yes build/linux/app/tarnwick
+  stock_qt Stock yes build/linux/bench/stock_qt
+  stock_qt_again Stock yes build/linux/bench/stock_qt
+  bare_qt Bare no build/linux/bench/bare_qt
 )
 win32=(
-  Tarnwick.exe Tarnwick "wine build/win32/app/Tarnwick.exe"
-  stock_win32.exe Stock "wine build/win32/bench/stock_win32.exe"
-  stock_win32_again.exe Stock "wine build/win32/bench/stock_win32.exe"
-  bare_win32.exe Bare "wine build/win32/bench/bare_win32.exe"
+  Tarnwick.exe Tarnwick yes "wine build/win32/app/Tarnwick.exe"
+  stock_win32.exe Stock yes "wine build/win32/bench/stock_win32.exe"
+  stock_win32_again.exe Stock yes "wine build/win32/bench/stock_win32.exe"
+  bare_win32.exe Bare no "wine build/win32/bench/bare_win32.exe"
 )
 mkdir -p build/bench
 results=build/bench/results-$(date +%Y%m%d-%H%M%S).txt
@@ -114,27 +159,43 @@ results=build/bench/results-$(date +%Y%m%d-%H%M%S).txt
   echo "# $(nproc) cores"
   echo "# $(date +%Y-%m-%d)"
 } >"$results"
-run_group() {  # ROUND NAME TITLE COMMAND NAME TITLE COMMAND ...: each once, from the ROUND-th on
-  local round=$1 count i name title
+record() {  # NAME ROUND FIGURES...
+  echo "$*" >>"$results"
+  [[ -z ${TARNWICK_BENCH_VERBOSE:-} ]] || echo "$*" >&2
+}
+# Each program of a group once, from the ROUND-th on; then each with fields once more, typed into.
+run_group() {  # ROUND NAME TITLE FIELDS COMMAND NAME TITLE FIELDS COMMAND ...
+  local round=$1 count i name title fields
   shift
-  count=$(($# / 3))
+  count=$(($# / 4))
   local -a group=("$@")
-  for ((i = 0; i < count; i++)); do
-    local at=$((((round + i) % count) * 3))
-    name=${group[at]} title=${group[at + 1]}
-    read -r -a command <<<"${group[at + 2]}"
-    # The first run of each program only warms up: it reads the program from disk.
-    if ((round == 0)); then
-      measure "$title" "${command[@]}" >/dev/null
-    else
-      echo "$name $round $(measure "$title" "${command[@]}")" >>"$results"
-      [[ -z ${TARNWICK_BENCH_VERBOSE:-} ]] || tail -n 1 "$results" >&2
-    fi
+  for pass in start key; do
+    for ((i = 0; i < count; i++)); do
+      local at=$((((round + i) % count) * 4))
+      name=${group[at]} title=${group[at + 1]} fields=${group[at + 2]}
+      read -r -a command <<<"${group[at + 3]}"
+      local options=()
+      if [[ $pass == key ]]; then
+        [[ $fields == yes ]] || continue
+        options=(--key)
+      fi
+      # The first run of each program only warms up: it reads the program from disk.
+      if ((round == 0)); then
+        measure "${options[@]}" "$title" "${command[@]}" >/dev/null
+      else
+        record "$name" "$round" "$(measure "${options[@]}" "$title" "${command[@]}")"
+      fi
+    done
   done
 }
 for ((round = 0; round <= rounds; round++)); do
   run_group "$round" "${qt[@]}"
   run_group "$round" "${win32[@]}"
+done
+# Instructions do not move with the machine: three counts each are enough to show that they do not.
+for ((count = 1; count <= 3; count++)); do
+  record tarnwick "$count" "$(count_instructions Tarnwick build/linux/app/tarnwick)"
+  record stock_qt "$count" "$(count_instructions Stock build/linux/bench/stock_qt)"
 done
 
 python3 bench/summarize.py "$results" "${tables[@]}"

@@ -1,6 +1,7 @@
 // The Qt floor of the benchmark: a window with Form1's eleven controls as any Qt program would make
 // them (the same stock widgets at the same places, with the same texts and point sizes in a Song
-// face), and nothing else: no icon, no translations, no tab order, no placement, no accessibility.
+// face, the first field holding the keyboard focus as in any form), and nothing else: no icon, no
+// translations, no tab order, no placement, no accessibility.
 // What `tarnwick` takes beyond this is what the program itself adds to starting up.
 #include <QApplication>
 #include <QComboBox>
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     }
     control->setGeometry(Rect(design.rect));
     if (design.font != nullptr) control->setFont(Song(*design.font));
+    if (design.tabIndex == 0) control->setFocus();
   }
   window.show();
   return QApplication::exec();

@@ -1,13 +1,14 @@
 // The Win32 floor of the benchmark: a window with Form1's eleven controls as any Win32 program
 // would make them (the same system controls at the same places, with the same texts and fonts,
-// and the same manifest as Tarnwick.exe), and nothing else: no icon, no tab handling, no
-// placement. What Tarnwick.exe takes beyond this is what the program itself adds to starting up.
+// and the same manifest as Tarnwick.exe, the first field holding the keyboard focus as in any
+// form), and nothing else: no icon, no tab handling, no placement. What Tarnwick.exe takes beyond
+// this is what the program itself adds to starting up.
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include <map>
 #include <string>
+#include <utility>
 
 #include "form1_design.h"
 
@@ -17,19 +18,28 @@ tarnwick::PixelRect Pixels(const tarnwick::TwipRect& twips) {
   return tarnwick::TwipsToPixels(twips, tarnwick::kDesignDpi);
 }
 
+HWND firstField = nullptr;
+
 // One font for each font of the design, made when first asked for.
 HFONT Song(const tarnwick::FontDesign& design) {
-  static std::map<const tarnwick::FontDesign*, HFONT> made;
-  if (const auto font = made.find(&design); font != made.end()) return font->second;
+  static std::pair<const tarnwick::FontDesign*, HFONT> made[tarnwick::kControlCount + 1];
+  auto* font = made;
+  while (font->first != nullptr && font->first != &design) ++font;
+  if (font->first == &design) return font->second;
   const std::wstring face(design.englishFace.begin(), design.englishFace.end());
-  return made[&design] = CreateFontW(-MulDiv(design.tenthsOfPoint, tarnwick::kDesignDpi, 720), 0, 0, 0, design.weight,
-                                     FALSE, FALSE, FALSE, static_cast<DWORD>(design.charset), OUT_DEFAULT_PRECIS,
-                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+  *font = {&design, nullptr};
+  return font->second = CreateFontW(-MulDiv(design.tenthsOfPoint, tarnwick::kDesignDpi, 720), 0, 0, 0, design.weight,
+                                    FALSE, FALSE, FALSE, static_cast<DWORD>(design.charset), OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
 LRESULT CALLBACK StockProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
+    return 0;
+  }
+  if (message == WM_SETFOCUS && firstField != nullptr) {
+    SetFocus(firstField);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -88,6 +98,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
       SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
     if (!design.list.empty()) SendMessageW(control, CB_SETCURSEL, 0, 0);
+    if (design.tabIndex == 0) firstField = control;
   }
   ShowWindow(window, showCommand);
   MSG message;

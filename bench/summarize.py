@@ -1,7 +1,7 @@
-"""The benchmark's tables, from its results files: one line a program's round, "NAME ROUND MAPPED-MS
-DRAWN-MS CPU-MAPPED-MS CPU-DRAWN-MS PEAK-KIB", or "NAME ROUND FAILED" for a round in which the
-program did not show its window or did not end; lines starting with # say where and when the run
-was made.
+"""The benchmark's tables, from its results files: lines "NAME ROUND FIGURE=VALUE ...", a round's
+figures of one program (a round may take several lines: its start, its answer to a key, its
+instruction counts), or "NAME ROUND failed=WHAT" where that part of the round failed (start, key,
+instructions); lines starting with # say where and when the run was made.
 
 A ratio is the median over the rounds of the program's figure divided by its floor's in the same
 round, so that a slow stretch of the machine, which slows both, moves it little; beside it stand
@@ -21,18 +21,21 @@ import sys
 from collections import defaultdict
 from dataclasses import dataclass, field
 
-FIELDS = ("mapped", "drawn", "cpu_mapped", "cpu_drawn", "kib")
 BEGIN = "<!-- made by bench/summarize.py --readme from the benchmark's results files; do not edit by hand -->"
 END = "<!-- end of the figures made by bench/summarize.py -->"
+# The figures compared as ratios, with the milliseconds' (or instructions') heading in the tables.
 TIMES = (("mapped", "start to window mapped"), ("drawn", "start to window drawn"),
-         ("cpu_mapped", "processor time until mapped"))
+         ("key", "start to a key answered"), ("cpu_mapped", "processor time until mapped"),
+         ("cpu_quiet", "processor time until quiet"), ("ir_mapped", "instructions until mapped"),
+         ("ir_quiet", "instructions until quiet"))
+UNITS = {"ir_mapped": ("M", 1e6), "ir_quiet": ("M", 1e6)}
 
 
 @dataclass
 class Run:
     about: list = field(default_factory=list)  # the results file's # lines
     rounds: dict = field(default_factory=lambda: defaultdict(dict))  # name -> round -> {field: value}
-    failed: dict = field(default_factory=lambda: defaultdict(int))  # name -> rounds failed
+    failed: dict = field(default_factory=lambda: defaultdict(int))  # (name, what) -> rounds failed
 
 
 def read(path):
@@ -42,22 +45,30 @@ def read(path):
             if line.startswith("#"):
                 run.about.append(line[1:].strip())
                 continue
-            name, round_, *values = line.split()
-            if values == ["FAILED"]:
-                run.failed[name] += 1
-            else:
-                run.rounds[name][int(round_)] = dict(zip(FIELDS, map(float, values)))
+            name, round_, *figures = line.split()
+            for figure in figures:
+                what, value = figure.split("=", 1)
+                if what == "failed":
+                    run.failed[name, value] += 1
+                else:
+                    run.rounds[name].setdefault(int(round_), {})[what] = float(value)
     return run
 
 
 def median(run, name, what):
-    values = [figures[what] for figures in run.rounds[name].values()]
+    values = [figures[what] for figures in run.rounds[name].values() if what in figures]
     return statistics.median(values) if values else None
 
 
 def ratios(run, name, floor, what):
-    both = run.rounds[name].keys() & run.rounds[floor].keys()
-    return [run.rounds[name][r][what] / run.rounds[floor][r][what] for r in sorted(both)]
+    mine, theirs = run.rounds[name], run.rounds[floor]
+    both = [r for r in sorted(mine.keys() & theirs.keys()) if what in mine[r] and what in theirs[r]]
+    return [mine[r][what] / theirs[r][what] for r in both]
+
+
+def measured(runs, name, floor, what):
+    """True when some run has the figure for both: a floor without fields answers no key."""
+    return any(ratios(run, name, floor, what) for run in runs)
 
 
 def ratio_text(values):
@@ -78,40 +89,50 @@ def memory_text(run, name, floor):
 
 
 def failures(run, names):
-    said = ["%s failed in %d round%s, left out" % (name, count, "" if count == 1 else "s")
-            for name, count in sorted(run.failed.items()) if name in names]
-    return said
+    return ["%s failed %s in %d round%s, left out" % (name, what, count, "" if count == 1 else "s")
+            for (name, what), count in sorted(run.failed.items()) if name in names]
+
+
+def figure_text(value, what):
+    if value is None:
+        return "–"
+    unit, scale = UNITS.get(what, ("", 1))
+    return "%.1f%s" % (value / scale, unit)
 
 
 def medians_table(run, labels):
-    rounds = max(map(len, run.rounds.values()), default=0)
+    rounds = max((sum("mapped" in figures for figures in by_round.values()) for by_round in run.rounds.values()),
+                 default=0)
+    shown = [(what, words) for what, words in TIMES if any(median(run, name, what) is not None for name in labels)]
     lines = ["Medians of %d rounds (%s):" % (rounds, ", ".join(run.about)), "",
-             "| program | start to window mapped (ms) | start to window drawn (ms) "
-             "| processor time until mapped (ms) | peak memory (MiB) |", "|---|---|---|---|---|"]
+             "| program | %s | peak memory (MiB) |" % " | ".join(
+                 "%s (%s)" % (words, "instructions" if what in UNITS else "ms") for what, words in shown),
+             "|---|%s---|" % ("---|" * len(shown))]
     for name, label in labels.items():
         if not run.rounds.get(name):
-            lines.append("| %s | no round | | | |" % label)
+            lines.append("| %s | no round |%s" % (label, " |" * len(shown)))
             continue
-        lines.append("| %s | %.1f | %.1f | %.1f | %.1f |" % (label, median(run, name, "mapped"), median(run, name, "drawn"),
-                                                           median(run, name, "cpu_mapped"),
-                                                           median(run, name, "kib") / 1024))
+        kib = median(run, name, "kib")
+        lines.append("| %s | %s | %s |" % (label, " | ".join(figure_text(median(run, name, what), what)
+                                                            for what, _ in shown),
+                                           "–" if kib is None else "%.1f" % (kib / 1024)))
     return lines
 
 
 def run_tables(run, labels, comparisons):
     lines = [""] + medians_table(run, labels)
     lines += ["", "Each program against its floors: the median of the rounds' ratios, with their first and third "
-              "quartiles; memory as a difference of medians:", "",
-              "| program | against | mapped | drawn | processor time until mapped | peak memory |",
-              "|---|---|---|---|---|---|"]
+              "quartiles; memory as a difference of medians:", ""]
     for name, floors in comparisons:
         for floor in floors:
-            lines.append("| %s | %s | %s | %s | %s | %s |" % (
-                name, labels.get(floor, floor), *(ratio_text(ratios(run, name, floor, what)) for what, _ in TIMES),
-                memory_text(run, name, floor)))
+            lines.append("%s against %s:" % (name, labels.get(floor, floor)))
+            for what, words in TIMES:
+                if measured([run], name, floor, what):
+                    lines.append("    %-34s %s" % (words, ratio_text(ratios(run, name, floor, what))))
+            lines.append("    %-34s %s" % ("peak memory", memory_text(run, name, floor)))
     said = failures(run, labels)
     if said:
-        lines += ["", "Failed rounds: " + "; ".join(said) + "."]
+        lines += ["", "Failed: " + "; ".join(said) + "."]
     return lines
 
 
@@ -125,6 +146,8 @@ def readme_figures(runs, labels, comparisons):
         itself = name.replace("_again", "") == floor
         label = "%s against itself" % labels.get(floor, floor) if itself else "`%s`" % name
         for what, words in TIMES:
+            if not measured(runs, name, floor, what):
+                continue
             lines.append("| %s, %s | %s |" % (label, words, " | ".join(ratio_text(ratios(run, name, floor, what))
                                                                         for run in runs)))
         if not itself:

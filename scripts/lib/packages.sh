@@ -10,7 +10,8 @@ TARNWICK_RUN_PACKAGES=(fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n
 TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # What its tests and benchmark need: GoogleTest; the end-to-end harness (pytest, with a time limit
 # for each case, and python-xlib to read windows, the focus and selections); X11 headers (with
-# DAMAGE, which tells when a window is drawn) for the benchmark's timer; a virtual display with
+# DAMAGE, which tells when a window is drawn, and XTEST, to type into it) for the benchmark's
+# timer, and valgrind's callgrind, which counts the instructions a program runs; a virtual display with
 # the window managers desktops ship (openbox; Xfce's xfwm4; GNOME Flashback's metacity), the X.Org
 # server's dummy driver and xrandr for a display of two screens, keyboard and mouse from outside, a
 # clipboard reader, screenshots; the validators of the desktop files; clipboard managers (Xfce's,
@@ -25,7 +26,7 @@ TARNWICK_HEADLESS_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # to run the programs under Chinese and English locales; and the Debian package's tools
 # (dpkg-shlibdeps works out its dependencies; lintian checks it).
 TARNWICK_TEST_PACKAGES=(libgtest-dev python3 python3-pytest python3-pytest-timeout python3-xlib
-                        libx11-dev libxdamage-dev xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+                        libx11-dev libxdamage-dev libxtst-dev valgrind xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
                         openbox xfwm4 metacity xdotool xclip x11-utils x11-apps
                         imagemagick desktop-file-utils appstream xfce4-clipman clipman dbus
                         sway wl-clipboard grim pkgconf libwayland-dev libxkbcommon-dev at-spi2-core python3-pyatspi

@@ -10,8 +10,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
 #include <QTextDocument>
@@ -65,11 +67,16 @@ QFont FontFor(const FontDesign& design) {
   return font;
 }
 
-// The program's icon in every size the resources carry.
+// The program's icon in every size the resources carry. Each is read as the PNG it is: asking
+// every image plugin whether it knows the file would take longer than decoding it.
 QIcon Form1Icon() {
   QIcon icon;
   QDirIterator sizes(QStringLiteral(":/icons"), QDir::Dirs);
-  while (sizes.hasNext()) icon.addFile(sizes.next() + QStringLiteral("/tarnwick.png"));
+  while (sizes.hasNext()) {
+    QImageReader png(sizes.next() + QStringLiteral("/tarnwick.png"), "png");
+    png.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(png.read()));
+  }
   return icon;
 }
 
