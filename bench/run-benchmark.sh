@@ -93,8 +93,8 @@ count_instructions() {  # TITLE COMMAND...
   local title=$1 mapped quiet
   shift
   rm -f "$work"/callgrind.*
-  LD_PRELOAD=$PWD/build/linux/bench/libcount_to_map.so \
-    run_timer --idle --within 120 -- "$title" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.%p" "$@"
+  run_timer --idle --within 120 -- "$title" env LD_PRELOAD="$PWD/build/linux/bench/libcount_to_map.so" \
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.%p" "$@"
   if ((${#figures[@]} == 0)); then
     echo "failed=instructions"
     return
@@ -121,7 +121,7 @@ run_timer() {  # TIMER-OPTIONS... -- TITLE COMMAND...
   fi
   read -r -a figures <<<"$line"
   local pid=${figures[6]} window=${figures[7]}
-  [[ $2 != valgrind ]] || callgrind_control --dump=quiet "$pid" >/dev/null 2>&1 || figures=()
+  [[ " $* " != *" --tool=callgrind "* ]] || callgrind_control --dump=quiet "$pid" >/dev/null 2>&1 || figures=()
   peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
   "$closer" "$window"
   while kill -0 "$timer_pid" 2>/dev/null && ((waited < 200)); do
