@@ -12,6 +12,10 @@ source "$here/checks.sh"
 for tool in cpack lintian dpkg-shlibdeps apt-get; do
   command -v "$tool" >/dev/null || cannot_run "$tool is not installed"
 done
+# The package goes into the system itself: a second checkout's run of this check on the same
+# machine waits here until this one has purged it.
+exec 9>/var/lock/tarnwick-deb-check
+flock 9
 work=$(mktemp -d)
 version=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["version"])' "$here/expected/form1.json")
 installed() { dpkg -s tarnwick >/dev/null 2>&1; }
