@@ -15,15 +15,16 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   QGuiApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
 
-  // Qt's own captions (OK, Cancel, the edit menus) in the desktop's language.
+  tarnwick::qt::Form1Window window;
+  window.show();
+
+  // Qt's own captions (OK, Cancel, the edit menus) in the desktop's language. The window shows
+  // none of them until the user acts on it, so they are read once it is on its way to the screen.
   QTranslator qtTranslator;
   if (qtTranslator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&qtTranslator);
   }
-
-  tarnwick::qt::Form1Window window;
-  window.show();
   const int code = QApplication::exec();
   // Qt 6.4's Wayland plugin can deadlock as it tears its connection down: the main thread waits
   // for the plugin's event thread, which waits for a read the main thread never makes, and the

@@ -88,13 +88,14 @@ measure() {  # [--key] TITLE COMMAND...
 # One count: the Qt program runs under callgrind, which writes out the instructions counted when
 # it asks for its window to be mapped (bench/count_to_map.c) and, told by the script, once the
 # window has been drawn and the program has gone idle (valgrind runs it some fifty times slower,
-# so its text cursor already blinks).
+# so its text cursor already blinks). Every count starts alike: addresses not randomised, Qt's
+# hash tables seeded the same.
 count_instructions() {  # TITLE COMMAND...
   local title=$1 mapped quiet
   shift
   rm -f "$work"/callgrind.*
-  run_timer --idle --within 120 -- "$title" env LD_PRELOAD="$PWD/build/linux/bench/libcount_to_map.so" \
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.%p" "$@"
+  run_timer --idle --within 120 -- "$title" env QT_HASH_SEED=0 LD_PRELOAD="$PWD/build/linux/bench/libcount_to_map.so" \
+    setarch "$(uname -m)" --addr-no-randomize valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.%p" "$@"
   if ((${#figures[@]} == 0)); then
     echo "failed=instructions"
     return
@@ -192,8 +193,11 @@ for ((round = 0; round <= rounds; round++)); do
   run_group "$round" "${qt[@]}"
   run_group "$round" "${win32[@]}"
 done
-# Instructions do not move with the machine: three counts each are enough to show that they do not.
-for ((count = 1; count <= 3; count++)); do
+# Instructions move little with the machine, but they move: fontconfig's string comparisons take
+# more or fewer instructions as the strings lie in memory, some 0.1% of the count from one start
+# to the next. Five counts each for a run of 21 rounds or more, three for a short one.
+counts=$((rounds >= 21 ? 5 : 3))
+for ((count = 1; count <= counts; count++)); do
   record tarnwick "$count" "$(count_instructions Tarnwick build/linux/app/tarnwick)"
   record stock_qt "$count" "$(count_instructions Stock build/linux/bench/stock_qt)"
 done

@@ -73,7 +73,7 @@ class QtForm1Test : public testing::Test {
     return seen;
   }
 
-  QString Text2() { return Widget<ExactTextEdit>(ControlId::Text2)->exactText(); }
+  QString Text2() { return ExactText(*Widget<QPlainTextEdit>(ControlId::Text2)); }
   QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 
   ModalAnswers answers;
@@ -199,10 +199,10 @@ TEST_F(QtForm1Test, EnterAndSpacePressTheFocusedButtonAndNoOtherKeyRunsACommand)
     opened << dialog->windowTitle();
     dialog->close();
   });
-  auto* text2 = Widget<ExactTextEdit>(ControlId::Text2);
+  auto* text2 = Widget<QPlainTextEdit>(ControlId::Text2);
   auto* label4 = Widget<QLabel>(ControlId::Label4);
   const auto press = [&](ControlId id, Qt::Key key) {
-    text2->setExactText("filled");
+    SetExactText(*text2, "filled");
     label4->setText("filled");
     opened.clear();
     QWidget* target = KeyboardTarget(window->Control(id));
@@ -217,13 +217,13 @@ TEST_F(QtForm1Test, EnterAndSpacePressTheFocusedButtonAndNoOtherKeyRunsACommand)
       const std::string what = press(id, key);
       EXPECT_TRUE(opened.isEmpty()) << what << " opened " << opened.join(", ").toStdString();
       const bool newLine = id == ControlId::Text2 && key != Qt::Key_Escape;
-      EXPECT_EQ(text2->exactText(), newLine ? "\nfilled" : "filled") << what;
+      EXPECT_EQ(ExactText(*text2), newLine ? "\nfilled" : "filled") << what;
       EXPECT_EQ(label4->text(), "filled") << what;
     }
   }
   for (ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Command4}) {
     const std::string what = press(id, Qt::Key_Escape);
-    EXPECT_TRUE(opened.isEmpty() && text2->exactText() == "filled" && label4->text() == "filled" && window->isVisible())
+    EXPECT_TRUE(opened.isEmpty() && ExactText(*text2) == "filled" && label4->text() == "filled" && window->isVisible())
         << what << " ran a command";
   }
   EXPECT_EQ(Widget<QComboBox>(ControlId::Combo1)->count(), 3) << "Enter adds nothing to the list";
@@ -236,11 +236,11 @@ TEST_F(QtForm1Test, EnterAndSpacePressTheFocusedButtonAndNoOtherKeyRunsACommand)
       switch (id) {
         case ControlId::Command1:  // the prompt, refused, then the error box
           EXPECT_EQ(opened, QStringList({Q(kPromptTitle), Q(kErrorTitle)})) << what;
-          EXPECT_EQ(text2->exactText(), "") << what;
+          EXPECT_EQ(ExactText(*text2), "") << what;
           break;
         case ControlId::Command2:
           EXPECT_TRUE(opened.isEmpty()) << what;
-          EXPECT_EQ(text2->exactText(), "") << what;
+          EXPECT_EQ(ExactText(*text2), "") << what;
           EXPECT_EQ(label4->text(), "") << what;
           break;
         case ControlId::Command4:
@@ -295,7 +295,7 @@ TEST_F(QtForm1Test, TextsOfAnyLengthGoIntoTheControlsWhole) {
   paste(window->Control(ControlId::Text2), prefix);
   EXPECT_EQ(Widget<QLineEdit>(ControlId::Text1)->text(), port);
   EXPECT_EQ(Widget<QComboBox>(ControlId::Combo1)->currentText(), storage);
-  EXPECT_EQ(Widget<ExactTextEdit>(ControlId::Text2)->exactText(), prefix);
+  EXPECT_EQ(Text2(), prefix);
 
   answers.Next<QInputDialog>([&](QInputDialog* dialog) {
     paste(dialog->findChild<QLineEdit*>(), prefix);
@@ -310,17 +310,18 @@ TEST_F(QtForm1Test, TextsOfAnyLengthGoIntoTheControlsWhole) {
 TEST_F(QtForm1Test, Text2GivesBackExactlyWhatWasWrittenOrTyped) {
   const QString awkward[] = {Q(u"a\u00A0b"), "a\r\nb", "a\rb", Q(u"a\u2028b"),   Q(u"a\u2029b"), "a\nb",
                              "a\tb",         "\n",     "a\n",  Q(u"\U0001F4F1"), Q(u"e\u0301"),  ""};
-  ExactTextEdit box;
+  const std::unique_ptr<QPlainTextEdit> box(NewExactTextEdit());
+  EXPECT_EQ(ExactText(*box), "") << "a new box";
   for (const QString& text : awkward) {
-    box.setExactText(text);
-    EXPECT_EQ(box.exactText(), text);
+    SetExactText(*box, text);
+    EXPECT_EQ(ExactText(*box), text);
   }
   // What is typed comes back as typed, Enter as a line feed.
-  box.setExactText("");
-  TypeText(&box, Q(u"a\u00A0b"));
-  QTest::keyClick(&box, Qt::Key_Return);
-  TypeText(&box, "c");
-  EXPECT_EQ(box.exactText(), Q(u"a\u00A0b\nc"));
+  SetExactText(*box, "");
+  TypeText(box.get(), Q(u"a\u00A0b"));
+  QTest::keyClick(box.get(), Qt::Key_Return);
+  TypeText(box.get(), "c");
+  EXPECT_EQ(ExactText(*box), Q(u"a\u00A0b\nc"));
 
   for (const QString& text : awkward) {
     const QString prefix = "ftp://" + text + ":";
@@ -337,7 +338,7 @@ TEST_F(QtForm1Test, ComputeWithTheDefaultAnswerShowsAndCopiesTheAddress) {
   other->setData("application/x-tarnwick-test", "other");
   QGuiApplication::clipboard()->setMimeData(other);
 
-  Widget<ExactTextEdit>(ControlId::Text2)->setExactText("typed by hand");
+  SetExactText(*Widget<QPlainTextEdit>(ControlId::Text2), "typed by hand");
   QString text2WhilePrompting = "not seen";
   answers.Next<QInputDialog>([&](QInputDialog* dialog) {
     text2WhilePrompting = Text2();
@@ -406,7 +407,7 @@ TEST_F(QtForm1Test, ARefusedPromptShowsTheErrorBoxAndLeavesText2EmptyAndTheClipb
        QMessageBox::Ok},
   };
   for (const Way& way : ways) {
-    Widget<ExactTextEdit>(ControlId::Text2)->setExactText("ftp://10.0.0.1:2121/sdcard1/");
+    SetExactText(*Widget<QPlainTextEdit>(ControlId::Text2), "ftp://10.0.0.1:2121/sdcard1/");
     QGuiApplication::clipboard()->setText("someone else's");
     bool sawError = false;
     answers.Next<QInputDialog>([&](QInputDialog* prompt) {

@@ -7,16 +7,15 @@
 
 namespace tarnwick::qt {
 
-bool ButtonKeys::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      static_cast<QPushButton*>(watched)->click();
-      return true;
-    }
+bool PressOnEnter(QPushButton& button, const QEvent& event) {
+  if (event.type() != QEvent::KeyPress) return false;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) ||
+      (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    return false;
   }
-  return QObject::eventFilter(watched, event);
+  button.click();
+  return true;
 }
 
 }  // namespace tarnwick::qt

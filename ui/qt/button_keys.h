@@ -3,18 +3,13 @@
 // make it the form's Enter button; the form has none.)
 #pragma once
 
-#include <QObject>
+class QEvent;
+class QPushButton;
 
 namespace tarnwick::qt {
 
-class ButtonKeys : public QObject {
-  Q_OBJECT
-
- public:
-  using QObject::QObject;
-
-  // Installed on a QPushButton.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-};
+// An event on its way to button: true where it was Enter and pressed the button, which is then
+// all the event does.
+bool PressOnEnter(QPushButton& button, const QEvent& event);
 
 }  // namespace tarnwick::qt

@@ -2,25 +2,33 @@
 #include "exact_text_edit.h"
 
 #include <QTextDocument>
+#include <QVariant>
 
 namespace tarnwick::qt {
 
-ExactTextEdit::ExactTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
-  connect(this, &QPlainTextEdit::textChanged, this, [this] { edited_ = edited_ || !writing_; });
+namespace {
+
+// The text last written, kept on the box until the text changes in any other way.
+constexpr char kWritten[] = "tarnwickWrittenText";
+
+}  // namespace
+
+QPlainTextEdit* NewExactTextEdit(QWidget* parent) {
+  auto* box = new QPlainTextEdit(parent);
+  QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] { box->setProperty(kWritten, QVariant()); });
+  return box;
 }
 
-void ExactTextEdit::setExactText(const QString& text) {
-  written_ = text;
-  writing_ = true;
-  setPlainText(text);
-  writing_ = false;
-  edited_ = false;
+void SetExactText(QPlainTextEdit& box, const QString& text) {
+  box.setPlainText(text);  // forgets what was written before
+  box.setProperty(kWritten, text);
 }
 
-QString ExactTextEdit::exactText() const {
-  if (!edited_) return written_;
+QString ExactText(const QPlainTextEdit& box) {
+  const QVariant written = box.property(kWritten);
+  if (written.isValid()) return written.toString();
   // The document's own characters, but for the paragraph breaks between its lines.
-  QString text = document()->toRawText();
+  QString text = box.document()->toRawText();
   text.replace(QChar::ParagraphSeparator, u'\n');
   return text;
 }

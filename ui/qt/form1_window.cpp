@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QWindow>
 
+#include "button_keys.h"
 #include "commands.h"
 #include "exact_text_edit.h"
 #include "qt_text.h"
@@ -41,7 +42,7 @@ QRect DesignRect(const TwipRect& twips) {
 // desktop has is asked for alone: given the whole list, Qt would ask fontconfig, for each name
 // missing before it and for each script the window writes in, for that name's sorted substitutes
 // (slow, and all before the window shows), and end at the same face.
-QStringList FamiliesFor(const FontDesign& design) {
+QStringList FirstOnTheDesktop(const FontDesign& design) {
   const QStringList families{ToQString(design.face),
                              ToQString(design.englishFace),
                              QStringLiteral("NSimSun"),
@@ -52,11 +53,23 @@ QStringList FamiliesFor(const FontDesign& design) {
                              QStringLiteral("WenQuanYi Zen Hei"),
                              QStringLiteral("WenQuanYi Micro Hei"),
                              QStringLiteral("Droid Sans Fallback")};
-  static const QStringList desktopFamilies = QFontDatabase::families();
+  const QStringList desktopFamilies = QFontDatabase::families();
   for (const QString& family : families) {
     if (desktopFamilies.contains(family, Qt::CaseInsensitive)) return {family};
   }
   return families;
+}
+
+// The design's fonts share their face: the last face's answer is kept.
+QStringList FamiliesFor(const FontDesign& design) {
+  static std::u16string_view lastFace, lastEnglishFace;
+  static QStringList lastFamilies;
+  if (lastFamilies.isEmpty() || design.face != lastFace || design.englishFace != lastEnglishFace) {
+    lastFace = design.face;
+    lastEnglishFace = design.englishFace;
+    lastFamilies = FirstOnTheDesktop(design);
+  }
+  return lastFamilies;
 }
 
 QFont FontFor(const FontDesign& design) {
@@ -80,12 +93,14 @@ QIcon Form1Icon() {
   return icon;
 }
 
-// Gives a new control its design place at once: a widget not yet sized works out a size of its
-// own from its contents as it is set up (an editable combo box measures every entry), which is
-// start-up time spent on a size it will not have.
+// Gives a new control its design place and font at once, before its text: a widget not yet sized
+// works out a size of its own from its contents as it is set up (an editable combo box measures
+// every entry), and a text box lays its text out in the font it has, both start-up time spent on
+// a size and a font it will not have.
 template <typename Widget>
 Widget* Placed(Widget* widget, const ControlDesign& design) {
   widget->setGeometry(DesignRect(design.rect));
+  if (design.font != nullptr) widget->setFont(FontFor(*design.font));
   return widget;
 }
 
@@ -107,10 +122,7 @@ QAccessibleInterface* AccessibleForm1(const QString& className, QObject* object)
 }  // namespace
 
 Form1Window::Form1Window(QWidget* parent)
-    : QWidget(parent),
-      placement_(new WindowPlacement(this, DesignRect(Form1Design().client).topLeft())),
-      buttonKeys_(new ButtonKeys(this)),
-      services_(*this) {
+    : QWidget(parent), placement_(this, DesignRect(Form1Design().client).topLeft()), services_(*this) {
   static const bool accessibleAsWindow = (QAccessible::installFactory(AccessibleForm1), true);
   static_cast<void>(accessibleAsWindow);
   const FormDesign& form = Form1Design();
@@ -122,7 +134,6 @@ Form1Window::Form1Window(QWidget* parent)
   for (const ControlDesign& design : form.controls) {
     QWidget* control = CreateControl(design);
     control->setObjectName(QString::fromUtf8(design.name.data(), static_cast<qsizetype>(design.name.size())));
-    if (design.font != nullptr) control->setFont(FontFor(*design.font));
     controls_[static_cast<std::size_t>(design.id)] = control;
   }
   // Labels that name an input become its buddy and its accessible name.
@@ -142,13 +153,15 @@ Form1Window::Form1Window(QWidget* parent)
   for (const ButtonCommand& binding : ButtonCommands()) {
     auto* button = static_cast<QPushButton*>(Control(binding.button));
     connect(button, &QPushButton::clicked, this, [this, command = binding.command] { command(services_); });
-    button->installEventFilter(buttonKeys_);
+    button->installEventFilter(this);
   }
 }
 
-// The window's first time on the screen.
+// The buttons' keys, and the window's first time on the screen.
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() && event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
+  if (auto* button = qobject_cast<QPushButton*>(watched)) {
+    if (PressOnEnter(*button, *event)) return true;
+  } else if (watched == windowHandle() && event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
     exposed_ = true;
     // The icon goes to the window manager just after the window has been drawn (this expose
     // draws it): decoding its seven sizes and handing them over would otherwise stand between
@@ -165,7 +178,7 @@ void Form1Window::showEvent(QShowEvent* event) {
     shown_ = true;
     windowHandle()->installEventFilter(this);
   }
-  placement_->Shown();
+  placement_.Shown();
 }
 
 QWidget* Form1Window::Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
@@ -174,10 +187,11 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
   const QString text = ToQString(design.text);
   switch (design.kind) {
     case ControlKind::Label: {
-      auto* label = Placed(new QLabel(text, this), design);
+      auto* label = Placed(new QLabel(this), design);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       label->setWordWrap(true);
+      label->setText(text);
       return label;
     }
     case ControlKind::TextBox: {
@@ -187,31 +201,33 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
       return box;
     }
     case ControlKind::MultiLineTextBox: {
-      auto* box = Placed(new ExactTextEdit(this), design);
-      box->setExactText(text);
+      auto* box = Placed(NewExactTextEdit(this), design);
       box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
       box->setTabChangesFocus(true);
       box->document()->setDocumentMargin(2);
+      // Laid out once, in its final shape; a new box is empty already.
+      if (!text.isEmpty()) SetExactText(*box, text);
       return box;
     }
     case ControlKind::ComboBox: {
       auto* combo = Placed(new QComboBox(this), design);
       combo->setEditable(true);
+      combo->lineEdit()->setMaxLength(kNoLengthLimit);  // while it is empty: a new limit lays the text out again
       combo->addItems(ToQStringList(design.list));
       // What the user types stays exactly as typed: no completion, no adding it to the list.
       combo->setCompleter(nullptr);
       combo->setInsertPolicy(QComboBox::NoInsert);
-      combo->lineEdit()->setMaxLength(kNoLengthLimit);
       // The entry shown at start is the list's current one, so Up and Down step from it.
       combo->setCurrentIndex(combo->findText(text));
       combo->setEditText(text);
       return combo;
     }
     case ControlKind::PushButton: {
-      auto* button = Placed(new QPushButton(text, this), design);
+      auto* button = Placed(new QPushButton(this), design);
+      button->setText(text);
       // The form has no default (Enter) or cancel (Esc) button.
       button->setAutoDefault(false);
       button->setDefault(false);

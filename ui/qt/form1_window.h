@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <array>
 
-#include "button_keys.h"
 #include "form1_design.h"
 #include "qt_services.h"
 #include "window_placement.h"
@@ -31,8 +30,7 @@ class Form1Window : public QWidget {
 
   bool shown_ = false;    // once the window has been on its way to the screen
   bool exposed_ = false;  // once the window has been on the screen
-  WindowPlacement* placement_;
-  ButtonKeys* buttonKeys_;
+  WindowPlacement placement_;
 
   std::array<QWidget*, kControlCount> controls_{};  // indexed by ControlId
   QtServices services_;

@@ -25,7 +25,7 @@ std::u16string QtServices::ReadText(ControlId control) {
     case ControlKind::TextBox:
       return FromQString(static_cast<QLineEdit*>(widget)->text());
     case ControlKind::MultiLineTextBox:
-      return FromQString(static_cast<ExactTextEdit*>(widget)->exactText());
+      return FromQString(ExactText(*static_cast<QPlainTextEdit*>(widget)));
     case ControlKind::ComboBox:
       return FromQString(static_cast<QComboBox*>(widget)->currentText());
     case ControlKind::PushButton:
@@ -45,7 +45,7 @@ void QtServices::WriteText(ControlId control, std::u16string_view text) {
       static_cast<QLineEdit*>(widget)->setText(value);
       return;
     case ControlKind::MultiLineTextBox:
-      static_cast<ExactTextEdit*>(widget)->setExactText(value);
+      SetExactText(*static_cast<QPlainTextEdit*>(widget), value);
       return;
     case ControlKind::ComboBox:
       static_cast<QComboBox*>(widget)->setEditText(value);

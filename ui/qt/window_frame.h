@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QMargins>
-#include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,21 +13,18 @@ class QWindow;
 
 namespace tarnwick::qt {
 
-class WindowFrame : public QObject {
-  Q_OBJECT
-
+class WindowFrame {
  public:
-  // Follows the frame of window, a top-level window, from now on.
-  explicit WindowFrame(QWindow* window);
-  ~WindowFrame() override;
+  // Follows the frame of window, a top-level window, from now on; restated is called each time
+  // the desktop states the frame (it has framed the window, or framed it anew).
+  WindowFrame(QWindow* window, std::function<void()> restated);
+  ~WindowFrame();
+  WindowFrame(const WindowFrame&) = delete;
+  WindowFrame& operator=(const WindowFrame&) = delete;
 
   // The frame as the desktop last stated it, in device pixels (left, top, right, bottom); none
   // while nothing has stated it.
   std::optional<QMargins> Stated() const;
-
- signals:
-  // The desktop has stated the frame: it has framed the window, or framed it anew.
-  void restated();
 
  private:
   class Watch;

@@ -5,7 +5,7 @@ namespace tarnwick::qt {
 
 class WindowFrame::Watch {};
 
-WindowFrame::WindowFrame(QWindow*) {}
+WindowFrame::WindowFrame(QWindow*, std::function<void()>) {}
 
 WindowFrame::~WindowFrame() = default;
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -78,8 +79,8 @@ xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
 // window manager's notice.
 class WindowFrame::Watch : public QAbstractNativeEventFilter {
  public:
-  Watch(WindowFrame& frame, xcb_connection_t* connection, xcb_window_t window)
-      : frame_(frame), connection_(connection), window_(window), atom_(FrameExtentsAtom(connection)) {
+  Watch(std::function<void()> restated, xcb_connection_t* connection, xcb_window_t window)
+      : restated_(std::move(restated)), connection_(connection), window_(window), atom_(FrameExtentsAtom(connection)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
   Watch(const Watch&) = delete;
@@ -92,7 +93,7 @@ class WindowFrame::Watch : public QAbstractNativeEventFilter {
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
     if (change->window == window_ && change->atom == atom_ && change->state == XCB_PROPERTY_NEW_VALUE) {
-      emit frame_.restated();
+      restated_();
     }
     return false;
   }
@@ -114,15 +115,15 @@ class WindowFrame::Watch : public QAbstractNativeEventFilter {
   }
 
  private:
-  WindowFrame& frame_;
+  std::function<void()> restated_;
   xcb_connection_t* connection_;
   xcb_window_t window_;
   xcb_atom_t atom_;
 };
 
-WindowFrame::WindowFrame(QWindow* window) : QObject(window) {
+WindowFrame::WindowFrame(QWindow* window, std::function<void()> restated) {
   if (xcb_connection_t* connection = QtConnection()) {
-    watch_ = std::make_unique<Watch>(*this, connection, static_cast<xcb_window_t>(window->winId()));
+    watch_ = std::make_unique<Watch>(std::move(restated), connection, static_cast<xcb_window_t>(window->winId()));
   }
 }
 

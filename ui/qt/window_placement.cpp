@@ -14,19 +14,30 @@
 
 namespace tarnwick::qt {
 
-WindowPlacement::WindowPlacement(QWidget* window, QPoint designPlace)
-    : QObject(window), window_(window), designPlace_(designPlace) {}
+WindowPlacement::WindowPlacement(QWidget* window, QPoint designPlace) : window_(window), designPlace_(designPlace) {}
+
+WindowPlacement::~WindowPlacement() = default;
 
 void WindowPlacement::Shown() {
-  if (frame_ != nullptr) return;
-  frame_ = new WindowFrame(window_->windowHandle());
+  if (shown_) return;
+  shown_ = true;
   if (QGuiApplication::platformName() == QLatin1String("wayland")) return;
-  connect(frame_, &WindowFrame::restated, this, [this] {
-    if (!framedFit_) {
-      framedFit_ = true;
-      Fit();
-    }
-  });
+  Fit();
+  // No window manager has framed a window that was never mapped: the frame is followed from
+  // just after the window has been asked onto the screen, and read once then, as the window
+  // manager may have stated it already.
+  QMetaObject::invokeMethod(
+      window_,
+      [this] {
+        frame_ = std::make_unique<WindowFrame>(window_->windowHandle(), [this] { FramedFit(); });
+        if (frame_->Stated()) FramedFit();
+      },
+      Qt::QueuedConnection);
+}
+
+void WindowPlacement::FramedFit() {
+  if (framedFit_) return;
+  framedFit_ = true;
   Fit();
 }
 
@@ -35,7 +46,7 @@ void WindowPlacement::Fit() {
   // can be of no size at all when it was read mid-way through the framing), else none.
   const QRect client = window_->geometry();
   QRect framed = window_->frameGeometry();
-  if (const std::optional<QMargins> stated = frame_->Stated()) {
+  if (const std::optional<QMargins> stated = frame_ != nullptr ? frame_->Stated() : std::nullopt) {
     const qreal ratio = window_->devicePixelRatioF();
     framed = client.marginsAdded(QMargins(
         static_cast<int>(std::ceil(stated->left() / ratio)), static_cast<int>(std::ceil(stated->top() / ratio)),

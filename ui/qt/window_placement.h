@@ -2,8 +2,8 @@
 // enough for all of it, frame included, to stand in that screen's work area (ui/placement.h).
 #pragma once
 
-#include <QObject>
 #include <QPoint>
+#include <memory>
 
 class QWidget;
 
@@ -11,12 +11,13 @@ namespace tarnwick::qt {
 
 class WindowFrame;
 
-class WindowPlacement : public QObject {
-  Q_OBJECT
-
+class WindowPlacement {
  public:
   // Places window, whose client area's design place is designPlace (in device-independent pixels).
   WindowPlacement(QWidget* window, QPoint designPlace);
+  ~WindowPlacement();
+  WindowPlacement(const WindowPlacement&) = delete;
+  WindowPlacement& operator=(const WindowPlacement&) = delete;
 
   // The window is on its way to the screen. The first time, it is fitted with the frame as Qt
   // guesses it, and once more when the window manager first states the frame it has put round
@@ -27,11 +28,13 @@ class WindowPlacement : public QObject {
 
  private:
   void Fit();
+  void FramedFit();  // the first time the window manager states the frame
 
   QWidget* window_;
   QPoint designPlace_;
-  WindowFrame* frame_ = nullptr;  // the window manager's frame, from the first show on
-  bool framedFit_ = false;        // fitted with the frame the window manager stated
+  bool shown_ = false;
+  std::unique_ptr<WindowFrame> frame_;  // the window manager's frame, from just after the first show on
+  bool framedFit_ = false;              // fitted with the frame the window manager stated
 };
 
 }  // namespace tarnwick::qt
