@@ -195,8 +195,9 @@ for ((round = 0; round <= rounds; round++)); do
 done
 # Instructions move little with the machine, but they move: fontconfig's string comparisons take
 # more or fewer instructions as the strings lie in memory, some 0.1% of the count from one start
-# to the next. Five counts each for a run of 21 rounds or more, three for a short one.
-counts=$((rounds >= 21 ? 5 : 3))
+# to the next. Five counts each for a run of 21 rounds or more; one for a short run, such as the
+# test command's, which shows the benchmark works rather than what it finds.
+counts=$((rounds >= 21 ? 5 : 1))
 for ((count = 1; count <= counts; count++)); do
   record tarnwick "$count" "$(count_instructions Tarnwick build/linux/app/tarnwick)"
   record stock_qt "$count" "$(count_instructions Stock build/linux/bench/stock_qt)"

@@ -29,6 +29,9 @@ TIMES = (("mapped", "start to window mapped"), ("drawn", "start to window drawn"
          ("cpu_quiet", "processor time until quiet"), ("ir_mapped", "instructions until mapped"),
          ("ir_quiet", "instructions until quiet"))
 UNITS = {"ir_mapped": ("M", 1e6), "ir_quiet": ("M", 1e6)}
+# Instruction counts differ by a few tenths of a thousandth: their ratios and medians need more
+# places than the clock's.
+PLACES = {"ir_mapped": 4, "ir_quiet": 4}
 
 
 @dataclass
@@ -71,14 +74,15 @@ def measured(runs, name, floor, what):
     return any(ratios(run, name, floor, what) for run in runs)
 
 
-def ratio_text(values):
+def ratio_text(values, what=""):
     """The median ratio and, where there are rounds enough, its quartiles: 1.031 (1.004–1.062)."""
     if not values:
         return "no round"
+    places = PLACES.get(what, 3)
     if len(values) < 4:
-        return "%.3f" % statistics.median(values)
+        return "%.*f" % (places, statistics.median(values))
     first, middle, third = statistics.quantiles(values, n=4)
-    return "%.3f (%.3f–%.3f)" % (statistics.median(values), first, third)
+    return "%.*f (%.*f–%.*f)" % (places, statistics.median(values), places, first, places, third)
 
 
 def memory_text(run, name, floor):
@@ -97,7 +101,7 @@ def figure_text(value, what):
     if value is None:
         return "–"
     unit, scale = UNITS.get(what, ("", 1))
-    return "%.1f%s" % (value / scale, unit)
+    return "%.*f%s" % (PLACES.get(what, 1) - 2 if what in PLACES else 1, value / scale, unit)
 
 
 def medians_table(run, labels):
@@ -128,7 +132,7 @@ def run_tables(run, labels, comparisons):
             lines.append("%s against %s:" % (name, labels.get(floor, floor)))
             for what, words in TIMES:
                 if measured([run], name, floor, what):
-                    lines.append("    %-34s %s" % (words, ratio_text(ratios(run, name, floor, what))))
+                    lines.append("    %-34s %s" % (words, ratio_text(ratios(run, name, floor, what), what)))
             lines.append("    %-34s %s" % ("peak memory", memory_text(run, name, floor)))
     said = failures(run, labels)
     if said:
@@ -148,7 +152,7 @@ def readme_figures(runs, labels, comparisons):
         for what, words in TIMES:
             if not measured(runs, name, floor, what):
                 continue
-            lines.append("| %s, %s | %s |" % (label, words, " | ".join(ratio_text(ratios(run, name, floor, what))
+            lines.append("| %s, %s | %s |" % (label, words, " | ".join(ratio_text(ratios(run, name, floor, what), what)
                                                                         for run in runs)))
         if not itself:
             lines.append("| %s, peak memory | %s |" % (label, " | ".join(memory_text(run, name, floor) for run in runs)))

@@ -42,8 +42,9 @@ stage "tarnwick (Qt) under AddressSanitizer and UndefinedBehaviorSanitizer, and 
   cmake --workflow --preset linux-sanitize
 
 echo
-# The benchmark has ten minutes: a program that hangs in it cannot hold the test command up.
-timeout --kill-after=30 600 bash bench/run-benchmark.sh 11 ||
+# The benchmark, a short run of it, has ten minutes: a program that hangs in it cannot hold the
+# test command up. Its figures come from bench/run-benchmark.sh with 21 rounds or more.
+timeout --kill-after=30 600 bash bench/run-benchmark.sh 5 ||
   echo "The benchmark did not finish (its figures are missing; the tests above stand)."
 
 echo
