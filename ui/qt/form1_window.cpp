@@ -164,7 +164,7 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == windowHandle() && event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
     exposed_ = true;
     // The icon goes to the window manager just after the window has been drawn (this expose
-    // draws it): decoding its seven sizes and handing them over would otherwise stand between
+    // draws it): decoding its sizes and handing them over would otherwise stand between
     // the user's click and the window.
     QMetaObject::invokeMethod(
         this, [this] { setWindowIcon(Form1Icon()); }, Qt::QueuedConnection);
