@@ -232,6 +232,15 @@ class Desktop(ABC):
         """windows: the ANSI code page of the Windows the program runs on."""
         raise self.lacks("windows")
 
+    def primary_take(self):
+        """primary_selection: another program takes the primary selection; returns once it holds it."""
+        raise self.lacks("primary_selection")
+
+    def primary_held(self):
+        """primary_selection: whether the program of the last primary_take still holds the primary
+        selection, taken by no program since."""
+        raise self.lacks("primary_selection")
+
     def read_accessible(self, title):
         """windows: what a Windows screen reader reads of the window titled title: dicts of kind
         (window or child), class, text, name and role."""
@@ -368,16 +377,38 @@ class Desktop(ABC):
         except TimedOut:
             raise TimedOut(what, "expected: %s" % show(text), "actual:   %s" % show(seen[0] if seen else None))
 
-    def read_focused(self, what):
+    def select_all(self, what):
+        """primary_selection: Ctrl+A in the focused control, returning once the control has selected
+        its text, seen as the selection takes the primary selection from another program. Fails
+        when it never does: the control is empty, or the key went elsewhere."""
+        self.primary_take()
+        self.keys("ctrl+a")
+        try:
+            self.wait(lambda: not self.primary_held(), what)
+        except TimedOut:
+            raise TimedOut(what, "Ctrl+A selected nothing", "focused window: %s" % show(self.focused_title()))
+
+    def read_focused(self, what, paced=False):
         """What the focused control holds: select all and copy it, and read what the copy put on the
         clipboard. The copy is seen as it replaces another program's text there: a text pasted just
         before, or else a fresh mark. A pasted text stays until the copy replaces it: the program
         handles the paste keys when it gets to them, and a mark put there before that would be what
-        it pastes. Fails when nothing replaces it: the control is empty, or the keys went elsewhere."""
+        it pastes. Fails when nothing replaces it: the control is empty, or the keys went elsewhere.
+
+        paced (primary_selection): Ctrl+C only once Ctrl+A's selection shows, as a person copies
+        what they see selected. Keys that reach the program through an input method need it: Qt's
+        input method plugins hand each key to the input method and on to the control as the
+        answers come back, and two keys sent within a millisecond can reach the control in the
+        other order (seen with fcitx5: Ctrl+C handled before the Ctrl+A sent ahead of it, so it
+        copied nothing)."""
         if not self.clipboard_held():
             self.marks += 1
             self.clipboard_set("\x01mark%d" % self.marks)
-        self.keys("ctrl+a", "ctrl+c")
+        if paced:
+            self.select_all(what)
+            self.keys("ctrl+c")
+        else:
+            self.keys("ctrl+a", "ctrl+c")
         try:
             self.wait(lambda: not self.clipboard_held(), what)
         except TimedOut:

@@ -27,10 +27,13 @@ GROUPS = DECLARATION["groups"]
 #   clipboard_manager  the desktop's clipboard manager, to start for a check (Plasma's, Klipper,
 #                   comes only with Plasma's whole workspace)
 #   native_wayland  the Qt program as a Wayland client
+#   primary_selection  the selection a program takes as text is selected in it, which another
+#                   program can take and watch (X11's PRIMARY, Wayland's primary selection)
 ABILITIES = {
-    "x11": frozenset({"pointer", "qt", "x11", "bare_clipboard", "clipboard_manager"}),
+    "x11": frozenset({"pointer", "qt", "x11", "bare_clipboard", "clipboard_manager", "primary_selection"}),
     "wine": frozenset({"pointer", "windows", "x11"}),
-    "wayland": frozenset({"qt", "wayland", "native_wayland", "bare_clipboard", "clipboard_manager"}),
+    "wayland": frozenset({"qt", "wayland", "native_wayland", "bare_clipboard", "clipboard_manager",
+                          "primary_selection"}),
     "gnome": frozenset({"qt", "native_wayland", "clipboard_manager"}),
     "kde": frozenset({"qt", "native_wayland", "bare_clipboard"}),
 }

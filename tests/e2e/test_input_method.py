@@ -15,12 +15,13 @@ def commit_into(desktop, ibus, text, what):
     control back."""
     commits = ibus.said("committed")
     ibus.commit(text)
-    desktop.keys("ctrl+a", "F8")
+    desktop.select_all("%s: Ctrl+A selects what the control held" % what)
+    desktop.keys("F8")
     try:
         desktop.wait(lambda: ibus.said("committed") > commits, what)
     except TimedOut:
         raise TimedOut(what, "the input method committed nothing on F8", "it said last: %s" % ibus.last_said())
-    check(what, text, desktop.read_focused(what))
+    check(what, text, desktop.read_focused(what, paced=True))
 
 
 # Fields reached by pointer: Qt's IBus plugin hands each key to IBus and goes on while IBus
@@ -28,7 +29,7 @@ def commit_into(desktop, ibus, text, what):
 # to before the Tab itself does (seen on Wayland: after Shift+Tab into Combo1 through 关于, Ctrl+A or
 # F8 went to 关于). Keys at a person's pace keep their order; a drive's do not.
 @pytest.mark.input_method
-@pytest.mark.needs("pointer", "qt")
+@pytest.mark.needs("pointer", "qt", "primary_selection")
 def test_text_committed_by_an_input_method(desktop, ibus):
     focused = ibus.said("focus-in")
     # Qt's IBus plugin finds the daemon through the address file it keeps in the user's home, so
@@ -74,11 +75,11 @@ def type_pinyin(desktop, words, what):
     for pinyin, choose in words:
         desktop.type_text(pinyin)
         desktop.keys(choose)
-    return desktop.read_focused(what)
+    return desktop.read_focused(what, paced=True)
 
 
 @pytest.mark.input_method
-@pytest.mark.needs("qt")
+@pytest.mark.needs("qt", "primary_selection")
 def test_pinyin_chosen_from_the_candidates_in_every_field(desktop, fcitx5):
     desktop.start(dict(fcitx5.environment, QT_IM_MODULE="fcitx"))
     pinyin_on(desktop, fcitx5, 1, "Pinyin is on in Text1, where the focus starts")
