@@ -132,6 +132,7 @@ class Desktop(ABC):
         self.desktop_titles = set()  # the titles of windows of the desktop's services (a candidate list)
         self.focus = None  # the control of the main window that has the keyboard, as the checks moved it
         self.marks = 0
+        self.primary_server = None  # the program of the last primary_take
 
     # --- what each backend provides ---------------------------------------------------------
 
@@ -232,14 +233,39 @@ class Desktop(ABC):
         """windows: the ANSI code page of the Windows the program runs on."""
         raise self.lacks("windows")
 
+    def primary_tools(self):
+        """primary_selection: (take, read, env): the command that takes the primary selection with
+        the text on its input and serves it until another program takes it, the command that
+        prints the text it holds, and their environment."""
+        raise self.lacks("primary_selection")
+
     def primary_take(self):
         """primary_selection: another program takes the primary selection; returns once it holds it."""
-        raise self.lacks("primary_selection")
+        take, read, env = self.primary_tools()
+        self.marks += 1
+        mark = ("\x01primary%d" % self.marks).encode()
+        self.end_primary_server()
+        self.primary_server = subprocess.Popen(take, env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL)
+        self.primary_server.stdin.write(mark)
+        self.primary_server.stdin.close()
+
+        def holds():
+            done = subprocess.run(read, env=env, capture_output=True, timeout=WAIT)
+            return done.returncode == 0 and done.stdout == mark
+
+        self.wait(holds, "another program takes the primary selection")
 
     def primary_held(self):
         """primary_selection: whether the program of the last primary_take still holds the primary
         selection, taken by no program since."""
-        raise self.lacks("primary_selection")
+        return self.primary_server is not None and self.primary_server.poll() is None
+
+    def end_primary_server(self):
+        if self.primary_held():
+            self.primary_server.terminate()
+        if self.primary_server is not None:
+            self.primary_server.wait()
 
     def read_accessible(self, title):
         """windows: what a Windows screen reader reads of the window titled title: dicts of kind

@@ -166,7 +166,6 @@ class WlClipboard:
     (through the compositor's data-control protocol). The desktop's session env is self.session_env."""
 
     copier = None
-    primary_copier = None
 
     def clipboard_get(self):
         try:
@@ -182,7 +181,7 @@ class WlClipboard:
         return done.stdout.decode("utf-8", "surrogateescape")
 
     def clipboard_set(self, text):
-        end(self.copier)
+        self.end_clipboard_copier()
         self.copier = subprocess.Popen(["wl-copy", "--foreground"], env=self.session_env, stdin=subprocess.PIPE,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.copier.stdin.write(text.encode("utf-8", "surrogatepass"))
@@ -193,35 +192,18 @@ class WlClipboard:
         # wl-copy serves the clipboard until another client takes it, and then ends.
         return self.copier is not None and self.copier.poll() is None
 
-    def primary_take(self):
-        self.marks += 1
-        mark = "\x01primary%d" % self.marks
-        end(self.primary_copier)
-        self.primary_copier = subprocess.Popen(["wl-copy", "--primary", "--foreground"], env=self.session_env,
-                                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL)
-        self.primary_copier.stdin.write(mark.encode())
-        self.primary_copier.stdin.close()
+    def primary_tools(self):
+        return (["wl-copy", "--primary", "--foreground"], ["wl-paste", "--primary", "--no-newline"],
+                self.session_env)
 
-        def holds():
-            done = subprocess.run(["wl-paste", "--primary", "--no-newline"], env=self.session_env, capture_output=True,
-                                  timeout=WAIT)
-            return done.returncode == 0 and done.stdout == mark.encode()
-
-        self.wait(holds, "another program takes the primary selection")
-
-    def primary_held(self):
-        return self.primary_copier is not None and self.primary_copier.poll() is None
+    def end_clipboard_copier(self):
+        if self.copier is not None and self.copier.poll() is None:
+            self.copier.terminate()
+            self.copier.wait()
 
     def end_copier(self):
-        end(self.copier)
-        end(self.primary_copier)
-
-
-def end(copier):
-    if copier is not None and copier.poll() is None:
-        copier.terminate()
-        copier.wait()
+        self.end_clipboard_copier()
+        self.end_primary_server()
 
 
 class WaylandDesktop(WlClipboard, Desktop):

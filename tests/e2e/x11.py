@@ -394,7 +394,6 @@ class X11Desktop(Desktop):
         self.x = xdisplay.Display(display.name)
         self.x11 = X11Windows(self.x, display.own_windows)
         self.clipboard_servers = []
-        self.primary_server = None
 
     def launch(self, env):
         return Program([self.program_path], dict(self.env, **env), os.path.join(self.work, "program.log"))
@@ -504,31 +503,8 @@ class X11Desktop(Desktop):
         # xclip serves the clipboard until another program takes it, and then ends.
         return bool(self.clipboard_servers) and self.clipboard_servers[-1].poll() is None
 
-    def primary_take(self):
-        self.marks += 1
-        mark = "\x01primary%d" % self.marks
-        self.end_primary_server()
-        self.primary_server = subprocess.Popen(["xclip", "-i", "-selection", "primary", "-quiet"], env=self.env,
-                                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL)
-        self.primary_server.stdin.write(mark.encode())
-        self.primary_server.stdin.close()
-
-        def holds():
-            done = subprocess.run(["xclip", "-o", "-selection", "primary"], env=self.env, capture_output=True,
-                                  timeout=WAIT)
-            return done.returncode == 0 and done.stdout == mark.encode()
-
-        self.wait(holds, "another program takes the primary selection")
-
-    def primary_held(self):
-        return self.primary_server is not None and self.primary_server.poll() is None
-
-    def end_primary_server(self):
-        if self.primary_held():
-            self.primary_server.terminate()
-        if self.primary_server is not None:
-            self.primary_server.wait()
+    def primary_tools(self):
+        return ["xclip", "-i", "-selection", "primary", "-quiet"], ["xclip", "-o", "-selection", "primary"], self.env
 
     def close_by_frame(self, title):
         """Clicks the close button of the window's frame, as a user does: openbox draws it at the
