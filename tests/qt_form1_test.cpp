@@ -2,6 +2,7 @@
 // the widgets, Tab by key presses, every button by a click with the real modal dialog answered.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -278,6 +279,43 @@ TEST_F(QtForm1Test, UpAndDownInCombo1StepFromTheEntryShownAtStart) {
     QTest::keyClick(field, key);
     EXPECT_EQ(combo->currentText(), Q(shown));
   }
+}
+
+// Combo1's list, opened from the keyboard, is the list Qt gives any editable combo box: the same
+// entries drawn the same way as a stock one's beside it. An entry chosen there shows in the field.
+TEST_F(QtForm1Test, Combo1sListOpensAsAStockEditableComboBoxsAndAnEntryChosenThereShows) {
+  auto* combo = Widget<QComboBox>(ControlId::Combo1);
+  QComboBox stock(window.get());
+  stock.setGeometry(combo->geometry());
+  stock.setFont(combo->font());
+  stock.setEditable(true);
+  for (int i = 0; i < combo->count(); ++i) stock.addItem(combo->itemText(i));
+  stock.show();
+
+  const auto openList = [](QComboBox* box) {
+    QWidget* field = KeyboardTarget(box);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F4);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box->view()->window())) << "F4 opens the list";
+    return box->view();
+  };
+  QAbstractItemView* stockList = openList(&stock);
+  const QImage stockLook = stockList->window()->grab().toImage();
+  const std::string stockDelegate = stockList->itemDelegate()->metaObject()->className();
+  stock.hidePopup();
+
+  QAbstractItemView* list = openList(combo);
+  ASSERT_EQ(list->model()->rowCount(), 3);
+  for (const auto& [row, entry] : {std::pair{0, u"内存卡"}, std::pair{1, u"手机内存"}, std::pair{2, u"其它"}}) {
+    EXPECT_EQ(list->model()->index(row, 0).data().toString(), Q(entry));
+  }
+  EXPECT_EQ(list->itemDelegate()->metaObject()->className(), stockDelegate) << "its entries drawn by the same kind";
+  EXPECT_TRUE(list->window()->grab().toImage() == stockLook) << "drawn as the stock combo box's list";
+
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible()) << "choosing closes the list";
+  EXPECT_EQ(combo->currentText(), Q(u"手机内存"));
 }
 
 // Texts longer than 65,536 code units, pasted into each text box, the combo box's field and the

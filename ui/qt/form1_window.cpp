@@ -214,8 +214,13 @@ QWidget* Form1Window::CreateControl(const ControlDesign& design) {
     }
     case ControlKind::ComboBox: {
       auto* combo = Placed(new QComboBox(this), design);
-      combo->setEditable(true);
-      combo->lineEdit()->setMaxLength(kNoLengthLimit);  // while it is empty: a new limit lays the text out again
+      // Editable through a line edit given to it, as setEditable(true) would make it: setEditable
+      // also builds the drop-down list's popup at once, which a combo box otherwise builds when the
+      // list is first opened, with the same items and style.
+      auto* edit = new QLineEdit(combo);
+      edit->setMaxLength(kNoLengthLimit);  // while it is empty: a new limit lays the text out again
+      edit->setPalette(combo->palette());
+      combo->setLineEdit(edit);
       combo->addItems(ToQStringList(design.list));
       // What the user types stays exactly as typed: no completion, no adding it to the list.
       combo->setCompleter(nullptr);
