@@ -5,12 +5,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -22,6 +21,7 @@
 #include "button_keys.h"
 #include "commands.h"
 #include "exact_text_edit.h"
+#include "form1_icon_pixels.h"
 #include "qt_text.h"
 
 namespace tarnwick::qt {
@@ -80,15 +80,12 @@ QFont FontFor(const FontDesign& design) {
   return font;
 }
 
-// The program's icon in every size the resources carry. Each is read as the PNG it is: asking
-// every image plugin whether it knows the file would take longer than decoding it.
+// The program's icon in the sizes it carries, from their pixels: nothing to decode.
 QIcon Form1Icon() {
   QIcon icon;
-  QDirIterator sizes(QStringLiteral(":/icons"), QDir::Dirs);
-  while (sizes.hasNext()) {
-    QImageReader png(sizes.next() + QStringLiteral("/tarnwick.png"), "png");
-    png.setAutoDetectImageFormat(false);
-    icon.addPixmap(QPixmap::fromImage(png.read()));
+  for (const IconPixels& size : kIconSizes) {
+    icon.addPixmap(QPixmap::fromImage(
+        QImage(reinterpret_cast<const uchar*>(size.argb), size.side, size.side, QImage::Format_ARGB32)));
   }
   return icon;
 }
@@ -163,11 +160,16 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     if (PressOnEnter(*button, *event)) return true;
   } else if (watched == windowHandle() && event->type() == QEvent::Expose && !exposed_ && windowHandle()->isExposed()) {
     exposed_ = true;
-    // The icon goes to the window manager just after the window has been drawn (this expose
-    // draws it): decoding its sizes and handing them over would otherwise stand between
-    // the user's click and the window.
+    // What the first frame does not need comes just after it (this expose draws it): following
+    // the window manager's frame, and handing the icon over, would otherwise stand between the
+    // user's click and the window.
     QMetaObject::invokeMethod(
-        this, [this] { setWindowIcon(Form1Icon()); }, Qt::QueuedConnection);
+        this,
+        [this] {
+          placement_.Drawn();
+          setWindowIcon(Form1Icon());
+        },
+        Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -23,30 +23,30 @@ void WindowPlacement::Shown() {
   shown_ = true;
   if (QGuiApplication::platformName() == QLatin1String("wayland")) return;
   Fit();
-  // No window manager has framed a window that was never mapped: the frame is followed from
-  // just after the window has been asked onto the screen, and read once then, as the window
-  // manager may have stated it already.
-  QMetaObject::invokeMethod(
-      window_,
-      [this] {
-        frame_ = std::make_unique<WindowFrame>(window_->windowHandle(), [this] { FramedFit(); });
-        if (frame_->Stated()) FramedFit();
-      },
-      Qt::QueuedConnection);
+}
+
+void WindowPlacement::Drawn() {
+  if (!shown_ || frame_ != nullptr || QGuiApplication::platformName() == QLatin1String("wayland")) return;
+  // The window manager may have framed the window by now: the frame is read once as the watch
+  // begins, and followed from then on.
+  frame_ = std::make_unique<WindowFrame>(window_->windowHandle(), [this] { FramedFit(); });
+  FramedFit();
 }
 
 void WindowPlacement::FramedFit() {
   if (framedFit_) return;
+  const std::optional<QMargins> stated = frame_->Stated();
+  if (!stated) return;
   framedFit_ = true;
-  Fit();
+  Fit(stated);
 }
 
-void WindowPlacement::Fit() {
+void WindowPlacement::Fit(const std::optional<QMargins>& stated) {
   // The frame as the window manager states it, else as Qt has it where that holds the window (Qt's
   // can be of no size at all when it was read mid-way through the framing), else none.
   const QRect client = window_->geometry();
   QRect framed = window_->frameGeometry();
-  if (const std::optional<QMargins> stated = frame_ != nullptr ? frame_->Stated() : std::nullopt) {
+  if (stated) {
     const qreal ratio = window_->devicePixelRatioF();
     framed = client.marginsAdded(QMargins(
         static_cast<int>(std::ceil(stated->left() / ratio)), static_cast<int>(std::ceil(stated->top() / ratio)),

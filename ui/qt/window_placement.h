@@ -2,8 +2,10 @@
 // enough for all of it, frame included, to stand in that screen's work area (ui/placement.h).
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -25,15 +27,19 @@ class WindowPlacement {
   // sooner, having no frame to move it by. Where nothing states the frame, the first fit is the
   // only one; on Wayland the compositor places windows, and the program cannot.
   void Shown();
+  // The window's first frame is on the screen: from now on the frame the window manager states is
+  // followed. No window manager frames a window before it is mapped, and reading the frame takes
+  // round trips to the X server that would otherwise stand before the first frame.
+  void Drawn();
 
  private:
-  void Fit();
+  void Fit(const std::optional<QMargins>& stated = std::nullopt);
   void FramedFit();  // the first time the window manager states the frame
 
   QWidget* window_;
   QPoint designPlace_;
   bool shown_ = false;
-  std::unique_ptr<WindowFrame> frame_;  // the window manager's frame, from just after the first show on
+  std::unique_ptr<WindowFrame> frame_;  // the window manager's frame, from the first frame drawn on
   bool framedFit_ = false;              // fitted with the frame the window manager stated
 };
 
